@@ -1,0 +1,223 @@
+#include "engine/app/app.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <charconv>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/driver.h"
+#include "engine/app/modules.h"
+#include "engine/content/content.h"
+#include "engine/content/scenes.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+
+#ifndef VEXHOLD_APP_ID
+#define VEXHOLD_APP_ID "game.vexhold"
+#endif
+#ifndef VEXHOLD_TEST_BUILD_ID
+#define VEXHOLD_TEST_BUILD_ID ""
+#endif
+#ifndef VEXHOLD_VERSION
+#define VEXHOLD_VERSION "0.1.0"
+#endif
+
+namespace engine {
+
+const AppInfo& appInfo() {
+    static const AppInfo info{VEXHOLD_APP_ID, VEXHOLD_TEST_BUILD_ID, VEXHOLD_VERSION};
+    return info;
+}
+
+std::string usageText() {
+    return "usage: vexhold [options]\n"
+           "       vexhold battle --level N [--army FILE] [--seed S] [--runs R] [--spread on|off]\n"
+           "options:\n"
+           "  --help               show this help and exit\n"
+           "  --version            show the version and exit\n"
+           "  --headless           run without a window, sound device or GL, at a fixed frame step\n"
+           "  --scene NAME         start in the scene NAME of the build list\n"
+           "  --data-dir DIR       keep progress and settings in DIR\n"
+           "  --content DIR        read content from DIR\n"
+           "  --seed N             seed of the random source (default 1)\n"
+           "  --frames N           quit after N frames\n"
+           "  --seconds S          quit after S seconds\n"
+           "  --script FILE        run the automation steps in FILE (JSON lines)\n"
+           "  --log FILE           also write the log to FILE\n"
+           "  --screenshot FILE    write a PNG of the window after the last frame\n"
+           "  --size WxH           window size (default 1280x720)\n"
+           "  --touch              the mouse acts as one touch\n"
+           "  --mute               no sound\n";
+}
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::string& message) {
+    auto bad = [&](const std::string& why) {
+        message = fmt::format("vexhold: {}\n{}", why, usageText());
+        return ParseOutcome::Error;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            message = usageText();
+            return ParseOutcome::ExitOk;
+        } else if (a == "--version") {
+            message = fmt::format("vexhold {}\n", appInfo().version);
+            return ParseOutcome::ExitOk;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--touch") {
+            o.touch = true;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return bad("--scene needs a scene name");
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return bad("--data-dir needs a folder");
+        } else if (a == "--content") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return bad("--content needs a folder");
+        } else if (a == "--script") {
+            if (!value(o.script) || o.script.empty()) return bad("--script needs a file");
+        } else if (a == "--log") {
+            if (!value(o.logFile) || o.logFile.empty()) return bad("--log needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return bad("--screenshot needs a file");
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, o.seed)) return bad(fmt::format("--seed needs a whole number, not \"{}\"", v));
+        } else if (a == "--frames") {
+            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
+                return bad(fmt::format("--frames needs a whole number of frames, not \"{}\"", v));
+        } else if (a == "--seconds") {
+            if (!value(v) || !parseNumber(v, o.seconds) || !(o.seconds >= 0))
+                return bad(fmt::format("--seconds needs a number of seconds, not \"{}\"", v));
+        } else if (a == "--size") {
+            const size_t x = (value(v), v.find('x'));
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) || !parseNumber(v.substr(x + 1), o.height) ||
+                o.width < 64 || o.height < 64)
+                return bad(fmt::format("--size needs WIDTHxHEIGHT, not \"{}\"", v));
+        } else {
+            return bad(fmt::format("unknown argument \"{}\"", a));
+        }
+    }
+    return ParseOutcome::Run;
+}
+
+namespace {
+App*& currentApp() {
+    static App* a = nullptr;
+    return a;
+}
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    currentApp() = this;
+    world_.random().seed(options_.seed);
+}
+
+App::~App() {
+    // Scene objects go before the services they use.
+    world_.unloadScene();
+    owned_.clear();
+    if (currentApp() == this) currentApp() = nullptr;
+}
+
+App* App::current() { return currentApp(); }
+
+int App::run(const GameHooks& hooks) {
+    if (!options_.logFile.empty() && !log::setFile(options_.logFile)) {
+        std::fprintf(stderr, "vexhold: the log file %s cannot be written\n", options_.logFile.c_str());
+        return 2;
+    }
+    std::string error;
+    const std::string contentDir = options_.contentDir.empty() ? Content::defaultRoot(nullptr) : options_.contentDir;
+    if (!content().setRoot(contentDir, &error)) {
+        log::error(error);
+        return 2;
+    }
+    prefs().open(options_.dataDir.empty() ? Prefs::defaultDir() : options_.dataDir);
+
+    registerEngineTypes();
+    if (hooks.registerTypes) hooks.registerTypes();
+
+    Driver driver;
+    const bool scripted = !options_.script.empty();
+    if (scripted && !driver.load(options_.script, error)) {
+        log::error(error);
+        return 2;
+    }
+
+    installModules(*this);
+    if (hooks.started) hooks.started(*this);
+
+    std::string first = options_.scene;
+    if (first.empty()) first = hooks.firstScene.empty() ? scenes::nameAt(0) : hooks.firstScene;
+    if (!first.empty() && !scripted) {
+        if (!scenes::loadNow(first)) return 2;
+    } else if (!options_.scene.empty() && !scenes::loadNow(options_.scene)) {
+        return 2;
+    }
+
+    const float fixedFrame = 1.f / 60.f;
+    auto last = std::chrono::steady_clock::now();
+    long frames = 0;
+    double elapsed = 0;
+    while (!world_.quitRequested()) {
+        if (scripted && !driver.beforeFrame()) break;
+        float dt = fixedFrame;
+        if (!options_.headless) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (frames == 0 || dt > 0.1f) dt = frames == 0 ? fixedFrame : 0.1f;
+        }
+        world_.frame(dt);
+        if (presentFrame) presentFrame();
+        if (scripted) driver.afterFrame();
+        ++frames;
+        elapsed += dt;
+        if (options_.frames >= 0 && frames >= options_.frames) break;
+        if (options_.seconds >= 0 && elapsed >= options_.seconds) break;
+    }
+    if (!options_.screenshot.empty()) {
+        if (!captureScreenshot) {
+            log::error(fmt::format("Screenshot {}: there is no window to capture (headless run)", options_.screenshot));
+            exitCode = 1;
+        } else if (!captureScreenshot(options_.screenshot)) {
+            log::error(fmt::format("Screenshot {} could not be written", options_.screenshot));
+            exitCode = 1;
+        }
+    }
+    if (scripted && driver.exitCode() != 0) exitCode = driver.exitCode();
+    return exitCode;
+}
+
+int runApp(int argc, char** argv, const GameHooks& hooks) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    AppOptions options;
+    std::string message;
+    switch (parseCommandLine(args, options, message)) {
+        case ParseOutcome::ExitOk: std::fputs(message.c_str(), stdout); return 0;
+        case ParseOutcome::Error: std::fputs(message.c_str(), stderr); return 2;
+        case ParseOutcome::Run: break;
+    }
+    if (options.contentDir.empty()) options.contentDir = Content::defaultRoot(argc > 0 ? argv[0] : nullptr);
+    App app(std::move(options));
+    return app.run(hooks);
+}
+
+}  // namespace engine

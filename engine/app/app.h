@@ -1,0 +1,94 @@
+#pragma once
+// The application: command line, the main loop (windowed or headless), the automation
+// driver, screenshots, links and quitting.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    std::string scene;
+    std::string dataDir;
+    std::string contentDir;
+    uint64_t seed = 1;
+    long frames = -1;     // stop after this many frames
+    double seconds = -1;  // stop after this much time (real, or simulated when headless)
+    std::string script;
+    std::string logFile;
+    std::string screenshot;
+    bool touch = false;
+    bool mute = false;
+    int width = 1280;
+    int height = 720;
+};
+
+enum class ParseOutcome { Run, ExitOk, Error };
+
+// Reads the command line. Help and version print and return ExitOk; a bad argument
+// sets `message` (usage included) and returns Error.
+ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& message);
+std::string usageText();
+
+struct AppInfo {
+    std::string identifier;   // the application identifier (store page, data)
+    std::string testBuildId;  // non-empty in test builds
+    std::string version;
+};
+const AppInfo& appInfo();
+
+class App;
+
+// What a game brings to the application.
+struct GameHooks {
+    std::function<void()> registerTypes;                 // into the type registry
+    std::function<void(App&)> started;                   // after the platform is up
+    std::string firstScene;                              // when --scene is not given
+};
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Brings up the platform, loads the first scene and runs until quit. Returns the exit code.
+    int run(const GameHooks& hooks);
+
+    const AppOptions& options() const { return options_; }
+    World& world() { return world_; }
+    bool headless() const { return options_.headless; }
+    static App* current();
+
+    // Filled by the rendering module when a window exists: writes the window to a PNG.
+    std::function<bool(const std::string& file)> captureScreenshot;
+    // Filled by the rendering module: swaps and paces a windowed frame.
+    std::function<void()> presentFrame;
+
+    // Owned platform services (systems and the like) that live as long as the app.
+    template <class T, class... A>
+    T& own(A&&... a) {
+        auto p = std::make_shared<T>(std::forward<A>(a)...);
+        T& ref = *p;
+        owned_.push_back(std::move(p));
+        return ref;
+    }
+
+    int exitCode = 0;
+
+private:
+    AppOptions options_;
+    World world_;
+    std::vector<std::shared_ptr<void>> owned_;
+};
+
+// The whole program: parse, run, exit code.
+int runApp(int argc, char** argv, const GameHooks& hooks);
+
+}  // namespace engine

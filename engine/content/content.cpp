@@ -1,0 +1,216 @@
+#include "engine/content/content.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+#ifndef VEXHOLD_SOURCE_CONTENT_DIR
+#define VEXHOLD_SOURCE_CONTENT_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+const std::string& Template::name() const {
+    static const std::string none;
+    return root ? root->name() : none;
+}
+
+Content& Content::instance() {
+    static Content c;
+    return c;
+}
+
+std::string Content::defaultRoot(const char* argv0) {
+    std::error_code ec;
+    if (argv0 && *argv0) {
+        const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+        for (const fs::path& cand : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
+                                     exe.parent_path().parent_path() / "share" / "vexhold" / "content"}) {
+            if (fs::is_directory(cand / "scenes", ec)) return cand.string();
+        }
+    }
+    return VEXHOLD_SOURCE_CONTENT_DIR;
+}
+
+bool Content::setRoot(const std::string& dir, std::string* error) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        if (error) *error = fmt::format("content folder \"{}\" does not exist", dir);
+        return false;
+    }
+    root_ = dir;
+    index_.clear();
+    clearCache();
+    const fs::path res = fs::path(dir) / "resources";
+    if (fs::is_directory(res, ec)) {
+        for (auto it = fs::recursive_directory_iterator(res, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (!it->is_regular_file(ec)) continue;
+            fs::path rel = fs::relative(it->path(), res, ec);
+            std::string key = rel.parent_path().empty() ? rel.stem().string() : (rel.parent_path() / rel.stem()).generic_string();
+            const std::string ext = it->path().extension().string();
+            if (ext == ".txt" || ext == ".md") continue;  // notes and licences beside the assets
+            index_.emplace(key, it->path().string());
+        }
+    }
+    buildList_.clear();
+    const fs::path build = fs::path(dir) / "scenes" / "build.json";
+    JsonError err;
+    if (auto doc = readJsonFile(build.string(), "scenes/build.json", err)) {
+        const Json& list = doc->root.contains("scenes") ? doc->root["scenes"] : Json();
+        if (list.is_array()) {
+            for (auto& s : list)
+                if (s.is_string()) buildList_.push_back(s.get<std::string>());
+        } else {
+            log::error("scenes/build.json:1: field 'scenes': expected a list of scene names");
+        }
+    } else if (fs::exists(build, ec)) {
+        log::error(err.text());
+    }
+    return true;
+}
+
+void Content::registerFileType(const std::string& extension, FileLoader loader) { fileLoaders_[extension] = std::move(loader); }
+
+bool Content::exists(std::string_view p) const { return index_.find(p) != index_.end(); }
+
+std::string Content::fileOf(std::string_view p) const {
+    auto it = index_.find(p);
+    return it == index_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> Content::list(std::string_view folder) const {
+    std::vector<std::string> out;
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (auto it = index_.lower_bound(prefix); it != index_.end(); ++it) {
+        if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+        if (it->first.find('/', prefix.size()) != std::string::npos) continue;  // deeper folders
+        out.push_back(it->first);
+    }
+    // std::map already orders by bytes of the whole path; within one folder that is the
+    // byte order of the names.
+    return out;
+}
+
+void Content::clearCache() {
+    cache_.clear();
+    failed_.clear();
+}
+
+std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
+    if (auto it = cache_.find(contentPath); it != cache_.end()) return it->second;
+    if (failed_.count(contentPath)) return nullptr;
+    const std::string key(contentPath);
+    auto it = index_.find(contentPath);
+    if (it == index_.end()) {
+        failed_[key] = true;
+        return nullptr;
+    }
+    const std::string file = it->second;
+    const std::string shown = fs::relative(file, root_).generic_string();
+    const std::string ext = fs::path(file).extension().string();
+    std::shared_ptr<Asset> asset;
+    if (ext == ".json") {
+        JsonError err;
+        auto doc = readJsonFile(file, shown, err);
+        if (!doc) {
+            log::error(err.text());
+        } else {
+            // Guard against a file that refers to itself while it loads.
+            failed_[key] = true;
+            std::vector<std::string> errors;
+            asset = loadJsonAsset(*doc, key, errors);
+            failed_.erase(key);
+            for (auto& e : errors) log::error(e);
+            if (!errors.empty()) asset.reset();
+        }
+    } else if (auto l = fileLoaders_.find(ext); l != fileLoaders_.end()) {
+        std::string error;
+        asset = l->second(file, error);
+        if (!asset) log::error(fmt::format("{}: {}", shown, error.empty() ? "cannot be loaded" : error));
+    } else {
+        log::error(fmt::format("{}: no loader for \"{}\" files", shown, ext));
+    }
+    if (!asset) {
+        failed_[key] = true;
+        return nullptr;
+    }
+    asset->setContentPath(key);
+    cache_[key] = asset;
+    return asset;
+}
+
+std::shared_ptr<Asset> Content::loadJsonAsset(const JsonDocument& doc, const std::string& contentPath,
+                                             std::vector<std::string>& errors) {
+    LoadContext ctx;
+    ctx.doc = &doc;
+    ctx.file = doc.file;
+    ctx.content = this;
+    const Json& j = doc.root;
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        ctx.errorAt("/type", "expected the asset's \"type\"");
+        errors = ctx.errors;
+        return nullptr;
+    }
+    const std::string type = j["type"].get<std::string>();
+    if (type == "Template") {
+        auto t = std::make_shared<Template>();
+        Json spec = j;
+        spec.erase("type");
+        ctx.resolveObject = [&t](const std::string& path) -> Object* {
+            if (!t->root) return nullptr;
+            if (path.empty() || path == ".") return t->root.get();
+            return t->root->findChild(path);
+        };
+        t->root = buildObject(spec, ctx);
+        if (t->root) ctx.runFixups();
+        errors = ctx.errors;
+        if (!ctx.ok() || !t->root) return nullptr;
+        if (!j.contains("name")) t->root->setName(fs::path(contentPath).filename().string());
+        return t;
+    }
+    const TypeInfo* info = registry().find(type);
+    if (!info || info->kind != TypeKind::Asset || !info->makeAsset) {
+        ctx.errorAt("/type", fmt::format("unknown asset type \"{}\"", type));
+        errors = ctx.errors;
+        return nullptr;
+    }
+    auto asset = info->makeAsset();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "type") continue;
+        LoadContext::Scope s(ctx, it.key());
+        const FieldInfo* f = info->field(it.key());
+        if (!f) {
+            if (info->afterLoad) continue;  // the asset reads the rest itself
+            ctx.error(fmt::format("unknown field of {}", info->name));
+            continue;
+        }
+        f->load(asset.get(), it.value(), ctx);
+    }
+    ctx.resolveObject = [](const std::string&) -> Object* { return nullptr; };
+    ctx.runFixups();
+    asset->setContentPath(contentPath);
+    if (ctx.ok() && info->afterLoad) info->afterLoad(*asset, j, ctx);
+    errors = ctx.errors;
+    return ctx.ok() ? asset : nullptr;
+}
+
+std::string Content::sceneFile(std::string_view sceneName) const {
+    // Only names in the build list become files.
+    if (buildIndexOf(sceneName) < 0) return {};
+    return (fs::path(root_) / "scenes" / (std::string(sceneName) + ".json")).string();
+}
+
+int Content::buildIndexOf(std::string_view sceneName) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == sceneName) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace engine

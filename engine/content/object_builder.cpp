@@ -1,0 +1,239 @@
+// Object trees from JSON specs, deep copies of trees, and instantiation.
+#include <fmt/format.h>
+
+#include "engine/content/content.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+bool readComponent(Object& o, const Json& spec, LoadContext& ctx) {
+    if (!spec.is_object()) {
+        ctx.error("expected a component object");
+        return false;
+    }
+    if (!spec.contains("type") || !spec["type"].is_string()) {
+        LoadContext::Scope s(ctx, "type");
+        ctx.error("expected the component's \"type\"");
+        return false;
+    }
+    const std::string type = spec["type"].get<std::string>();
+    const TypeInfo* info = registry().find(type);
+    if (!info || info->kind != TypeKind::Component) {
+        LoadContext::Scope s(ctx, "type");
+        ctx.error(fmt::format("unknown component type \"{}\"", type));
+        return false;
+    }
+    // On an object made from a template, a component spec of a type the object already
+    // has changes that component instead of adding a second one.
+    Component* c = nullptr;
+    for (auto& existing : o.components())
+        if (registry().typeOf(*existing) == info) {
+            c = existing.get();
+            break;
+        }
+    if (!c || spec.value("add", false)) c = registry().addComponent(o, *info);
+    bool ok = true;
+    for (auto it = spec.begin(); it != spec.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "add") continue;
+        LoadContext::Scope s(ctx, key);
+        if (key == "enabled") {
+            if (!it.value().is_boolean()) {
+                ctx.error("expected true or false");
+                ok = false;
+                continue;
+            }
+            c->setEnabled(it.value().get<bool>());
+            continue;
+        }
+        const FieldInfo* f = info->field(key);
+        if (!f) {
+            ctx.error(fmt::format("unknown field of {}", info->name));
+            ok = false;
+            continue;
+        }
+        ok = f->load(c, it.value(), ctx) && ok;
+    }
+    return ok;
+}
+
+template <class T>
+bool readValue(const Json& spec, const char* key, T& out, LoadContext& ctx) {
+    if (!spec.contains(key)) return true;
+    LoadContext::Scope s(ctx, key);
+    return FieldTraits<T>::load(out, spec[key], ctx);
+}
+
+}  // namespace
+
+std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
+    if (!spec.is_object()) {
+        ctx.error("expected an object");
+        return nullptr;
+    }
+    std::unique_ptr<Object> o;
+    if (spec.contains("template")) {
+        LoadContext::Scope s(ctx, "template");
+        if (!spec["template"].is_string()) {
+            ctx.error("expected a template's content path");
+            return nullptr;
+        }
+        const std::string path = spec["template"].get<std::string>();
+        auto a = detail::loadAssetRef(ctx, path);
+        auto t = std::dynamic_pointer_cast<Template>(a);
+        if (a && !t) ctx.error(fmt::format("\"{}\" is not a template", path));
+        if (!t || !t->root) return nullptr;
+        CopyContext copy;
+        o = cloneTree(*t->root, copy);
+    } else {
+        o = std::make_unique<Object>();
+    }
+    static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                  "components", "children", "template", "type"};
+    bool ok = true;
+    for (auto it = spec.begin(); it != spec.end(); ++it) {
+        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
+            LoadContext::Scope s(ctx, it.key());
+            ctx.error("unknown object key");
+            ok = false;
+        }
+    }
+    std::string name = o->name(), tag = o->tag();
+    int layer = o->layer();
+    bool active = o->activeSelf();
+    Vec3 pos = o->localPosition(), scale = o->localScale();
+    Quat rot = o->localRotation();
+    ok = readValue(spec, "name", name, ctx) && ok;
+    ok = readValue(spec, "tag", tag, ctx) && ok;
+    ok = readValue(spec, "layer", layer, ctx) && ok;
+    ok = readValue(spec, "active", active, ctx) && ok;
+    ok = readValue(spec, "position", pos, ctx) && ok;
+    ok = readValue(spec, "rotation", rot, ctx) && ok;
+    ok = readValue(spec, "scale", scale, ctx) && ok;
+    if (layer < 0 || layer > 31) {
+        LoadContext::Scope s(ctx, "layer");
+        ctx.error("a layer is 0 to 31");
+        ok = false;
+    }
+    o->setName(name);
+    o->setTag(tag);
+    o->setLayer(layer);
+    o->setActive(active);
+    o->setLocalPosition(pos);
+    o->setLocalRotation(rot);
+    o->setLocalScale(scale);
+    if (spec.contains("components")) {
+        LoadContext::Scope s(ctx, "components");
+        const Json& list = spec["components"];
+        if (!list.is_array()) {
+            ctx.error("expected a list of components");
+            ok = false;
+        } else {
+            for (size_t i = 0; i < list.size(); ++i) {
+                LoadContext::Scope si(ctx, i);
+                ok = readComponent(*o, list[i], ctx) && ok;
+            }
+        }
+    }
+    if (spec.contains("children")) {
+        LoadContext::Scope s(ctx, "children");
+        const Json& list = spec["children"];
+        if (!list.is_array()) {
+            ctx.error("expected a list of objects");
+            ok = false;
+        } else {
+            for (size_t i = 0; i < list.size(); ++i) {
+                LoadContext::Scope si(ctx, i);
+                auto child = buildObject(list[i], ctx);
+                if (!child) {
+                    ok = false;
+                    continue;
+                }
+                o->adoptChild(std::move(child));
+            }
+        }
+    }
+    if (!ok && ctx.ok()) ctx.error("the object could not be read");
+    return o;
+}
+
+namespace {
+
+std::unique_ptr<Object> copyObjects(const Object& src, CopyContext& ctx,
+                                    std::vector<std::pair<const Component*, Component*>>& pairs) {
+    auto o = std::make_unique<Object>(src.name());
+    ctx.map[&src] = o.get();
+    o->setTag(src.tag());
+    o->setLayer(src.layer());
+    o->setActive(src.activeSelf());
+    o->setLocalPosition(src.localPosition());
+    o->setLocalRotation(src.localRotation());
+    o->setLocalScale(src.localScale());
+    for (auto& c : src.components()) {
+        if (c->destroyQueued()) continue;
+        const TypeInfo* info = registry().typeOf(*c);
+        if (!info || !info->makeComponent) {
+            log::error(fmt::format("Copying \"{}\": the component type {} is not registered; left out", src.path(),
+                                   typeid(*c).name()));
+            continue;
+        }
+        Component& copy = o->attach(info->makeComponent(), info->hooks);
+        copy.setEnabled(c->enabled());
+        ctx.map[c.get()] = &copy;
+        pairs.emplace_back(c.get(), &copy);
+    }
+    for (size_t i = 0; i < src.childCount(); ++i) o->adoptChild(copyObjects(*src.child(i), ctx, pairs));
+    return o;
+}
+
+}  // namespace
+
+std::unique_ptr<Object> cloneTree(const Object& original, CopyContext& ctx) {
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    auto root = copyObjects(original, ctx, pairs);
+    for (auto& [src, dst] : pairs) {
+        const TypeInfo* info = registry().typeOf(*src);
+        for (const FieldInfo& f : info->fields) f.copy(src, dst, ctx);
+        if (info->afterCopy) info->afterCopy(*src, *dst);
+    }
+    return root;
+}
+
+namespace {
+Object& bringCopy(std::unique_ptr<Object> copy, const std::string& name, const Vec3& pos, const Quat& rot,
+                  Object* parent, bool worldPose) {
+    copy->setName(name + "(Clone)");
+    if (worldPose) {
+        if (parent) {
+            const Mat4 inv = glm::inverse(parent->localToWorld());
+            copy->setLocalPosition(Vec3(inv * Vec4(pos, 1)));
+            copy->setLocalRotation(glm::inverse(parent->rotation()) * rot);
+        } else {
+            copy->setLocalPosition(pos);
+            copy->setLocalRotation(rot);
+        }
+    }
+    return world().adopt(std::move(copy), parent);
+}
+}  // namespace
+
+Object& instantiate(const Object& original, const Vec3& position, const Quat& rotation, Object* parent) {
+    CopyContext ctx;
+    return bringCopy(cloneTree(original, ctx), original.name(), position, rotation, parent, true);
+}
+
+Object& instantiate(const Template& t, const Vec3& position, const Quat& rotation, Object* parent) {
+    return instantiate(*t.root, position, rotation, parent);
+}
+
+Object& instantiate(const Object& original, Object* parent) {
+    CopyContext ctx;
+    return bringCopy(cloneTree(original, ctx), original.name(), {}, {}, parent, false);
+}
+
+Object& instantiate(const Template& t, Object* parent) { return instantiate(*t.root, parent); }
+
+}  // namespace engine

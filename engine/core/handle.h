@@ -1,0 +1,82 @@
+#pragma once
+// Weak handles to scene objects and components: {index, generation} pairs passed by
+// value. A handle reads as empty once the thing it names has been destroyed, so game
+// code keeps handles, never raw pointers, across frames.
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Tracked;
+
+class HandlePool {
+public:
+    struct Id {
+        uint32_t index = 0;
+        uint32_t generation = 0;
+        bool operator==(const Id&) const = default;
+    };
+    static Id acquire(Tracked* t);
+    static void release(Id id);
+    static Tracked* lookup(Id id) {
+        if (id.index == 0 || id.index >= slots().size()) return nullptr;
+        const Slot& s = slots()[id.index];
+        return s.generation == id.generation ? s.ptr : nullptr;
+    }
+    static size_t liveCount();
+
+private:
+    struct Slot {
+        Tracked* ptr = nullptr;
+        uint32_t generation = 1;
+    };
+    static std::vector<Slot>& slots();
+};
+
+// Base of everything a handle may name.
+class Tracked {
+public:
+    Tracked() : id_(HandlePool::acquire(this)) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+    virtual ~Tracked() { HandlePool::release(id_); }
+    HandlePool::Id handleId() const { return id_; }
+
+private:
+    HandlePool::Id id_;
+};
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) {
+        if (p) id_ = static_cast<const Tracked*>(p)->handleId();
+    }
+    Handle(T& r) : id_(static_cast<const Tracked&>(r).handleId()) {}
+    template <class U>
+        requires(std::derived_from<U, T> && !std::same_as<U, T>)
+    Handle(const Handle<U>& other) : Handle(other.get()) {}
+
+    T* get() const { return static_cast<T*>(HandlePool::lookup(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool alive() const { return get() != nullptr; }
+    // True for the empty handle and for one whose target is gone.
+    bool empty() const { return get() == nullptr; }
+    void reset() { id_ = {}; }
+    HandlePool::Id id() const { return id_; }
+
+    bool operator==(const Handle& o) const { return id_ == o.id_; }
+    bool operator==(const T* p) const { return get() == p; }
+
+private:
+    HandlePool::Id id_{};
+};
+
+}  // namespace engine

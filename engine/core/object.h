@@ -1,0 +1,183 @@
+#pragma once
+// Scene objects: a name, tag, layer, active flag, a place in a hierarchy, a transform
+// and a list of components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class World;
+
+class Object final : public Tracked {
+public:
+    explicit Object(std::string name = "Object");
+    ~Object() override;
+
+    // --- identity
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(const std::string& t);
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+    // The order of this object in its scene: earlier objects have smaller numbers.
+    uint64_t sceneOrder() const { return order_; }
+    // "Root/Child/Grandchild".
+    std::string path() const;
+
+    // --- activity
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+    // In a running scene (not a template kept in content, not under construction).
+    bool live() const { return world_ != nullptr; }
+    World* world() const { return world_; }
+    bool destroyQueued() const { return destroyQueued_; }
+    // Survive scene loads (roots only; a child is moved to the root first).
+    void keepAcrossScenes();
+    bool keptAcrossScenes() const { return persistent_; }
+
+    // --- hierarchy
+    Object* parent() const { return parent_; }
+    // Moves this object under `p` (null for a root). Keeps the world pose when asked.
+    void setParent(Object* p, bool keepWorldPose = true);
+    size_t childCount() const { return children_.size(); }
+    Object* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // Takes `child` as the last child; brings it to life when this object is live.
+    Object& adoptChild(std::unique_ptr<Object> child);
+    int siblingIndex() const;
+    void setSiblingIndex(int i);
+    // A direct child by name, or a path of names "a/b/c"; null when there is none.
+    Object* findChild(std::string_view nameOrPath) const;
+    // A descendant at any depth by name (depth first, in sibling order).
+    Object* findDescendant(std::string_view name) const;
+    bool isDescendantOf(const Object& other) const;
+    Object& root();
+
+    // --- transform
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(const Vec3& p) { localPos_ = p; dirty(); }
+    Quat localRotation() const { return localRot_; }
+    void setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); dirty(); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; dirty(); }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRot_); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(quatFromEuler(e)); }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    Vec3 lossyScale() const;
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * vec::forward; }
+    Vec3 right() const { return rotation() * vec::right; }
+    Vec3 up() const { return rotation() * vec::up; }
+    void lookAt(const Vec3& target, const Vec3& worldUp = vec::up);
+    void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
+    void rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+
+    const Mat4& localToWorld() const;
+    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    Vec3 transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+    Vec3 inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+    // Grows every time this object's world pose may have changed.
+    uint32_t poseVersion() const { return poseVersion_; }
+
+    // --- components
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth first; inactive objects only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && live()) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T, class... A>
+    T& addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        attach(std::move(c), hookMaskOf<T>());
+        return ref;
+    }
+    // Attaches a component made elsewhere (the registry's factories). Runs its creation
+    // and enable calls at once when this object is live and active.
+    Component& attach(std::unique_ptr<Component> c, uint32_t hooks);
+
+private:
+    friend class World;
+    friend class Component;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && live()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
+    }
+    void dirty();
+    void refreshActive(bool parentActive);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyQueued_ = false;
+    bool persistent_ = false;
+    World* world_ = nullptr;
+    uint64_t order_ = 0;
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    Vec3 localPos_{0, 0, 0};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_matrix_{1};
+    mutable bool matrixDirty_ = true;
+    uint32_t poseVersion_ = 0;
+};
+
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#pragma once
+// The running world: every live scene object, the frame loop's phases, the game clock,
+// the random source, timed sequences and the engine systems (physics, navigation,
+// animation, rendering, input, sound) that plug into the frame.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+// An engine service that takes part in the frame. Each hook runs at its point of the
+// frame order; systems run in ascending priority within a hook.
+class System {
+public:
+    virtual ~System() = default;
+    virtual int priority() const { return 0; }
+    virtual void beginFrame() {}              // phase 1: read input
+    virtual void fixedStep(float /*dt*/) {}   // phase 3: after the physics-step calls of one step
+    virtual void frameUpdate(float /*dt*/) {} // phase 4: after every-frame calls (navigation)
+    virtual void animate(float /*dt*/) {}     // phase 4: after sequences (animators and their events)
+    virtual void render() {}                  // phase 5
+    virtual void endFrame() {}                // phase 5: after end-of-frame sequences
+    virtual void sceneUnloaded() {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game runs in (the latest one made that still exists).
+    static World& current();
+    static World* currentOrNull();
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Random& random() { return random_; }
+
+    // --- objects
+    // A new empty, active root (or child of `parent`) in the running scene.
+    Object& createObject(std::string name = "Object", Object* parent = nullptr);
+    // Brings a tree built off-line (template copies, scene files) into the running scene:
+    // creation and enable calls run for its active objects, parents first.
+    Object& adopt(std::unique_ptr<Object> root, Object* parent = nullptr);
+    // Adopts several roots at once: all of them exist before the first creation call.
+    void adoptAll(std::vector<std::unique_ptr<Object>> roots);
+    // Queued destruction: the object (with its children) goes at the end of the frame, or
+    // after `delay` seconds of game time. Safe to call twice.
+    void destroy(Object& o, float delay = 0);
+    void destroy(Component& c);
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    size_t liveObjectCount() const { return byOrder_.size(); }
+
+    // --- finding
+    // An active object by name, or by a path of names from a root ("Canvas/Panel").
+    Object* find(std::string_view nameOrPath) const;
+    // Any live object (active or not) by path from a root.
+    Object* findByPath(std::string_view path) const;
+    // The active objects with `tag`, in scene order; cost follows the number tagged.
+    std::vector<Object*> findWithTag(const std::string& tag) const;
+    Object* findOneWithTag(const std::string& tag) const;
+    size_t countWithTag(const std::string& tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& [order, o] : byOrder_) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (auto* t = o->template getComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& [order, o] : byOrder_) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            for (T* t : o->template getComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    // Visits every live object in scene order.
+    void forEachObject(const std::function<void(Object&)>& fn) const;
+
+    // --- the frame
+    void frame(float unscaledDelta);
+    void addSystem(System* s);
+    void removeSystem(System* s);
+    template <class T>
+    T* system() const {
+        for (System* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+    // Called by the physics system for each new trigger contact: every enabled
+    // component on `receiver` gets onTriggerEnter(otherCollider).
+    void dispatchTrigger(Object& receiver, Component& otherCollider);
+
+    // --- sequences
+    SequenceId startSequence(Component& owner, Sequence s);
+    void stopSequence(SequenceId id);
+    void stopSequencesOf(const Component& owner);
+    size_t runningSequenceCount() const;
+
+    // --- scenes
+    // Destroys every object that does not survive scene loads, at once.
+    void unloadScene();
+    // Runs `fn` at the end of this frame (scene loads). Later requests replace earlier ones.
+    void atEndOfFrame(std::function<void()> fn) { endOfFrameAction_ = std::move(fn); }
+    const std::string& activeSceneName() const { return sceneName_; }
+    int activeSceneIndex() const { return sceneIndex_; }
+    void setActiveScene(std::string name, int buildIndex) {
+        sceneName_ = std::move(name);
+        sceneIndex_ = buildIndex;
+    }
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    struct SequenceRecord;
+
+    void bringToLife(Object& root);
+    void settleActivity(Object& root);
+    void attachTree(Object& o);
+    void activateTree(Object& o);
+    void awaken(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void componentAdded(Component& c);
+    void objectActivityChanged(Object& o, bool nowActive);
+    void retag(Object& o, const std::string& oldTag);
+    void flushDestroyed();
+    void teardown(Object& o, std::vector<Component*>& dying);
+    void runStarts();
+    void runFixedSteps();
+    void runList(std::vector<Component*>& list, void (Component::*hook)());
+    void resumeSequences(bool endOfFrame);
+    bool resumeRecord(SequenceRecord& r);
+    void armRecord(SequenceRecord& r);
+    void pruneSequences();
+
+    World* previous_ = nullptr;
+    Clock clock_;
+    Random random_;
+    double fixedAccumulator_ = 0;
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::map<uint64_t, Object*> byOrder_;
+    std::unordered_map<std::string, std::map<uint64_t, Object*>> tags_;
+    uint64_t nextOrder_ = 1;
+
+    std::vector<Component*> updateList_, lateList_, fixedList_, pendingStart_;
+    std::vector<Handle<Object>> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    std::multimap<double, Handle<Object>> delayedDestroy_;
+
+    std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    SequenceId nextSequenceId_ = 1;
+    int resumingDepth_ = 0;
+
+    std::vector<System*> systems_;
+    std::function<void()> endOfFrameAction_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    bool quit_ = false;
+};
+
+inline World& world() { return World::current(); }
+inline const Clock& gameClock() { return World::current().clock(); }
+inline Random& random() { return World::current().random(); }
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The preference store: ints, floats and strings by key, kept in an SQLite file in the
+// data folder. Every write is committed at once, so a crash right after it loses nothing.
+// A corrupt file is moved aside and the game starts with an empty store; a store locked
+// by another running game is waited for briefly, then reported.
+#include <map>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class Prefs {
+public:
+    static Prefs& instance();
+    Prefs() = default;
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // Opens (creating when needed) `<dir>/prefs.sqlite`. False when the folder cannot be
+    // used; the store then lives in memory only and says so in the log.
+    bool open(const std::string& dir);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& file() const { return file_; }
+    // The standard data folder: $XDG_DATA_HOME/vexhold, else ~/.local/share/vexhold.
+    static std::string defaultDir();
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    bool hasKey(const std::string& key) const;
+    // "int", "float", "string", or "" for an absent key.
+    std::string kindOf(const std::string& key) const;
+
+    // False when the write could not be stored (the value still holds for this run).
+    bool setInt(const std::string& key, int v);
+    bool setFloat(const std::string& key, float v);
+    bool setString(const std::string& key, const std::string& v);
+    bool deleteKey(const std::string& key);
+    bool deleteAll();
+
+    // Milliseconds to wait on a store locked by another game.
+    void setLockWait(int ms) { lockWaitMs_ = ms; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    bool write(const std::string& key, const Value& v);
+    bool loadAll();
+    bool exec(const char* sql);
+    std::string lastError() const;
+
+    sqlite3* db_ = nullptr;
+    std::string file_;
+    std::map<std::string, Value> values_;
+    int lockWaitMs_ = 1500;
+};
+
+inline Prefs& prefs() { return Prefs::instance(); }
+
+}  // namespace engine

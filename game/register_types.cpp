@@ -1,0 +1,7 @@
+#include "game/register_types.h"
+
+namespace Vexhold {
+
+void registerAllTypes() {}
+
+}  // namespace Vexhold

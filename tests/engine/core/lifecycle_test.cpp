@@ -1,0 +1,131 @@
+// Order of the calls the world makes to components.
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+void note(const std::string& s) {
+    if (journal) journal->push_back(s);
+}
+
+struct Recorder : Component {
+    std::string id = "r";
+    void awake() override { note(id + ".awake"); }
+    void onEnable() override { note(id + ".enable"); }
+    void onDisable() override { note(id + ".disable"); }
+    void start() override { note(id + ".start"); }
+    void update() override { note(id + ".update"); }
+    void lateUpdate() override { note(id + ".late"); }
+    void fixedUpdate() override { note(id + ".fixed"); }
+    void onDestroy() override { note(id + ".destroy"); }
+};
+
+class Lifecycle : public testing_support::WorldTest {
+protected:
+    Lifecycle() { journal = &calls; }
+    ~Lifecycle() override { journal = nullptr; }
+    std::vector<std::string> calls;
+    int count(const std::string& what) const { return static_cast<int>(std::count(calls.begin(), calls.end(), what)); }
+    int indexOf(const std::string& what) const {
+        auto it = std::find(calls.begin(), calls.end(), what);
+        return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
+    }
+};
+
+TEST_F(Lifecycle, CreationAndEnableRunAtOnceAndStartBeforeFirstStepAndUpdate) {
+    Object& o = world.createObject("a");
+    o.addComponent<Recorder>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.enable"}));
+    world.frame(0.02f);
+    // First-frame call, then the physics step of this frame, then the every-frame call.
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.awake", "r.enable", "r.start", "r.fixed", "r.update", "r.late"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsFirstFrameCallOnlyOnceEnabled) {
+    Object& o = world.createObject("a");
+    auto& r = o.addComponent<Recorder>();
+    r.setEnabled(false);
+    calls.clear();
+    frames(3);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    r.setEnabled(true);
+    EXPECT_EQ(count("r.enable"), 1);
+    EXPECT_EQ(count("r.start"), 0);  // not before the next frame
+    world.frame(0.02f);
+    EXPECT_EQ(count("r.start"), 1);
+    EXPECT_LT(indexOf("r.start"), indexOf("r.fixed"));
+    r.setEnabled(false);
+    r.setEnabled(true);
+    frames(2);
+    EXPECT_EQ(count("r.start"), 1);  // once only
+}
+
+TEST_F(Lifecycle, InactiveObjectIsCreatedWhenFirstActivated) {
+    Object& parent = world.createObject("p");
+    parent.setActive(false);
+    Object& child = world.createObject("c", &parent);
+    child.addComponent<Recorder>().id = "c";
+    frames(2);
+    EXPECT_TRUE(calls.empty());
+    parent.setActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.awake", "c.enable"}));
+    parent.setActive(false);
+    EXPECT_EQ(calls.back(), "c.disable");
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+}
+
+TEST_F(Lifecycle, ComponentsAddedDuringUpdateJoinNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            engine::world().createObject("late").addComponent<Recorder>();
+        }
+    };
+    world.createObject("s").addComponent<Spawner>();
+    world.frame(0.02f);
+    EXPECT_EQ(count("r.awake"), 1);
+    EXPECT_EQ(count("r.update"), 0);
+    world.frame(0.02f);
+    EXPECT_EQ(count("r.start"), 1);
+    EXPECT_EQ(count("r.update"), 1);
+}
+
+TEST_F(Lifecycle, PhysicsStepsFollowScaledTime) {
+    Object& o = world.createObject("a");
+    o.addComponent<Recorder>();
+    world.frame(0.1f);  // five steps of 0.02
+    EXPECT_EQ(count("r.fixed"), 5);
+    world.clock().timeScale = 0;
+    frames(10);
+    EXPECT_EQ(count("r.fixed"), 5);
+    world.clock().timeScale = 1;
+    world.frame(2.0f);  // catch-up is capped at 0.333 s
+    EXPECT_EQ(count("r.fixed"), 5 + 16);
+}
+
+TEST_F(Lifecycle, DestroyRunsDisableAndDestroyAtEndOfFrame) {
+    Object& o = world.createObject("a");
+    o.addComponent<Recorder>();
+    world.frame(0.02f);
+    Handle<Object> h(o);
+    world.destroy(o);
+    EXPECT_TRUE(h);  // still there for the rest of the frame
+    calls.clear();
+    world.frame(0.02f);
+    EXPECT_FALSE(h);
+    // The rest of the frame still runs; the calls of destruction come at its end.
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.fixed", "r.update", "r.late", "r.disable", "r.destroy"}));
+    world.frame(0.02f);
+    EXPECT_EQ(calls.size(), 5u);
+}
+
+}  // namespace

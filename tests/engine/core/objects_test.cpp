@@ -1,0 +1,138 @@
+// Scene objects: hierarchy, transforms, finding, handles and destruction.
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/world.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class Objects : public testing_support::WorldTest {};
+
+void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(Objects, WorldPoseComposesThroughParents) {
+    Object& p = world.createObject("p");
+    p.setPosition({10, 0, 0});
+    p.setEulerAngles({0, 90, 0});
+    p.setLocalScale({2, 2, 2});
+    Object& c = world.createObject("c", &p);
+    c.setLocalPosition({0, 0, 1});
+    // Turning 90 degrees about up takes forward (+z) to right (+x).
+    expectNear(c.position(), {12, 0, 0});
+    expectNear(p.forward(), {1, 0, 0});
+    c.setPosition({10, 5, 0});
+    expectNear(c.localPosition(), {0, 2.5f, 0});
+    c.setParent(nullptr);  // keeps the world pose
+    expectNear(c.position(), {10, 5, 0});
+    expectNear(c.eulerAngles(), {0, 90, 0}, 1e-3f);
+}
+
+TEST_F(Objects, EulerAnglesRoundTripInRange) {
+    const Vec3 cases[] = {{0, 0, 0}, {30, 45, 60}, {350, 10, 0}, {0, 270, 0}, {10, 200, 300}};
+    for (const Vec3& e : cases) {
+        const Vec3 back = eulerFromQuat(quatFromEuler(e));
+        const Quat a = quatFromEuler(e), b = quatFromEuler(back);
+        EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.f);
+            EXPECT_LT(back[i], 360.f);
+        }
+    }
+}
+
+TEST_F(Objects, TagFindingReturnsOnlyActiveInSceneOrder) {
+    Object& a = world.createObject("a");
+    Object& b = world.createObject("b");
+    Object& c = world.createObject("c");
+    Object& d = world.createObject("d", &b);
+    for (Object* o : {&c, &a, &d, &b}) o->setTag("Knight");
+    b.setActive(false);  // hides b and its child d
+    auto found = world.findWithTag("Knight");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], &a);
+    EXPECT_EQ(found[1], &c);
+    EXPECT_EQ(world.countWithTag("Knight"), 2u);
+    b.setActive(true);
+    found = world.findWithTag("Knight");
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[1], &b);
+    EXPECT_EQ(found[3], &d);
+    a.setTag("Enemy");
+    EXPECT_EQ(world.countWithTag("Knight"), 3u);
+    EXPECT_EQ(world.findOneWithTag("Enemy"), &a);
+}
+
+TEST_F(Objects, FindByNameAndPathAndChild) {
+    Object& canvas = world.createObject("Canvas");
+    Object& panel = world.createObject("Panel", &canvas);
+    Object& button = world.createObject("Button", &panel);
+    EXPECT_EQ(world.find("Button"), &button);
+    EXPECT_EQ(world.find("Canvas/Panel/Button"), &button);
+    EXPECT_EQ(canvas.findChild("Panel/Button"), &button);
+    EXPECT_EQ(canvas.findChild("Button"), nullptr);  // not a direct child
+    EXPECT_EQ(canvas.findDescendant("Button"), &button);
+    panel.setActive(false);
+    EXPECT_EQ(world.find("Button"), nullptr);  // finding by name sees active objects only
+    EXPECT_EQ(world.findByPath("Canvas/Panel/Button"), &button);
+}
+
+TEST_F(Objects, HandlesEmptyAfterEndOfFrameAndDelayedDestroyWaitsGameTime) {
+    Object& a = world.createObject("a");
+    Object& b = world.createObject("b");
+    Object& child = world.createObject("child", &a);
+    Handle<Object> ha(a), hb(b), hc(child);
+    world.destroy(a);
+    world.destroy(b, 1.0f);
+    world.frame(0.1f);
+    EXPECT_FALSE(ha);
+    EXPECT_FALSE(hc);  // children go with their parent
+    EXPECT_TRUE(hb);
+    world.clock().timeScale = 0;
+    frames(120);
+    EXPECT_TRUE(hb);  // paused game time holds the delay
+    world.clock().timeScale = 1;
+    frames(60);
+    EXPECT_FALSE(hb);
+}
+
+TEST_F(Objects, HandleSlotReuseDoesNotRevive) {
+    Handle<Object> old;
+    {
+        Object& a = world.createObject("a");
+        old = a;
+        world.destroy(a);
+        world.frame(0.02f);
+    }
+    Object& fresh = world.createObject("fresh");
+    EXPECT_FALSE(old);
+    EXPECT_NE(old.get(), &fresh);
+}
+
+TEST_F(Objects, SurvivorsStayAcrossUnload) {
+    Object& keep = world.createObject("keep");
+    keep.keepAcrossScenes();
+    Object& go = world.createObject("go");
+    Handle<Object> hk(keep), hg(go);
+    world.unloadScene();
+    EXPECT_TRUE(hk);
+    EXPECT_FALSE(hg);
+}
+
+TEST_F(Objects, FindObjectOfTypeSkipsInactive) {
+    struct Marker : Component {};
+    Object& a = world.createObject("a");
+    a.addComponent<Marker>();
+    a.setActive(false);
+    Object& b = world.createObject("b");
+    auto& mb = b.addComponent<Marker>();
+    EXPECT_EQ(world.findObjectOfType<Marker>(), &mb);
+    EXPECT_EQ(world.findObjectsOfType<Marker>(true).size(), 2u);
+}
+
+}  // namespace
