@@ -85,6 +85,7 @@ bool loadNow(std::string_view name) {
     w.setActiveScene(std::string(name), buildIndexOf(name));
     // Every object exists before any creation call runs, so they can find each other.
     w.adoptAll(std::move(roots));
+    w.notifySceneLoaded();
     log::info(fmt::format("Scene \"{}\" loaded", name));
     return true;
 }

@@ -31,6 +31,7 @@ public:
     virtual void render() {}                  // phase 5
     virtual void endFrame() {}                // phase 5: after end-of-frame sequences
     virtual void sceneUnloaded() {}
+    virtual void sceneLoaded() {}             // after a scene's objects were created
 };
 
 class World {
@@ -115,6 +116,10 @@ public:
     // --- scenes
     // Destroys every object that does not survive scene loads, at once.
     void unloadScene();
+    // Tells the systems that a new scene's objects all exist (navigation bakes here).
+    void notifySceneLoaded() {
+        for (System* s : systems_) s->sceneLoaded();
+    }
     // Runs `fn` at the end of this frame (scene loads). Later requests replace earlier ones.
     void atEndOfFrame(std::function<void()> fn) { endOfFrameAction_ = std::move(fn); }
     const std::string& activeSceneName() const { return sceneName_; }

@@ -1,0 +1,62 @@
+#pragma once
+// Input: keys by name, mouse buttons, pointer, axes and touches, read once per frame.
+// The automation driver and tests feed the same state through the inject* calls.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // pixels, origin top left, y down
+    Vec2 deltaPosition;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    static Input& instance();
+
+    // Keys by the names content uses: "a".."z", "0".."9", "space", "escape", "return",
+    // "left shift", "right shift", "left ctrl", "left alt", "up", "down", "left", "right",
+    // "tab", "backspace", "f1".."f12".
+    bool getKey(std::string_view name) const;
+    bool getKeyDown(std::string_view name) const;  // pressed this frame
+    bool getKeyUp(std::string_view name) const;    // released this frame
+
+    bool getMouseButton(int button) const;  // 0 left, 1 right, 2 middle
+    bool getMouseButtonDown(int button) const;
+    bool getMouseButtonUp(int button) const;
+    Vec2 mousePosition() const;  // pixels, origin top left, y down
+
+    // "Mouse X", "Mouse Y" (pointer movement this frame, scaled), "Mouse ScrollWheel".
+    float getAxis(std::string_view name) const;
+
+    int touchCount() const;
+    Touch getTouch(int index) const;
+    const std::vector<Touch>& touches() const;
+    bool touchMode() const;  // the mouse acts as one touch (--touch)
+
+    // --- fed by the platform layer, the driver and tests
+    void beginFrame();  // clears this frame's edges and deltas
+    void injectKey(std::string_view name, bool down);
+    void injectMouseButton(int button, bool down);
+    void injectMouseMove(const Vec2& position);
+    void injectScroll(float amount);
+    void injectTouch(int fingerId, const Vec2& position, TouchPhase phase);
+    void setTouchMode(bool on);
+    void reset();
+
+private:
+    struct Impl;
+    Impl& impl() const;
+};
+
+inline Input& input() { return Input::instance(); }
+
+}  // namespace engine

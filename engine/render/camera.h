@@ -1,0 +1,42 @@
+#pragma once
+// Cameras. The main camera is the active, enabled camera on an object tagged "MainCamera".
+// Cameras see along their object's forward axis (+Z), +X to the right, +Y up.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+    Vec3 at(float t) const { return origin + direction * t; }
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color background{0.45f, 0.62f, 0.82f, 1};
+    int depth = 0;  // cameras draw in ascending depth; the deepest one is on top
+
+    // The main camera, or null.
+    static Camera* main();
+    // The size of the screen in pixels (the window, or the headless default 1280x720).
+    static Vec2 screenSize();
+    static void setScreenSize(Vec2 size);
+
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;  // for the current screen aspect
+    // A ray from the camera through a screen point (pixels, origin top left, y down).
+    Ray screenPointToRay(const Vec2& screenPoint) const;
+    // Pixels (origin top left, y down) and the depth along the view; z < 0 is behind.
+    Vec3 worldToScreenPoint(const Vec3& world) const;
+
+    static void reflect(TypeBuilder<Camera>& t);
+};
+
+}  // namespace engine
