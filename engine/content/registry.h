@@ -256,6 +256,29 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+// std::vector<bool> packs its bits, so it is read element by element.
+template <>
+struct FieldTraits<std::vector<bool>> {
+    static bool load(std::vector<bool>& v, const Json& j, LoadContext& c) {
+        if (!detail::expect(j.is_array(), c, "a list")) return false;
+        v.assign(j.size(), false);
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope s(c, i);
+            bool b = false;
+            ok = FieldTraits<bool>::load(b, j[i], c) && ok;
+            v[i] = b;
+        }
+        return ok;
+    }
+    static Json save(const std::vector<bool>& v) {
+        Json a = Json::array();
+        for (bool b : v) a.push_back(b);
+        return a;
+    }
+    static void copy(const std::vector<bool>& s, std::vector<bool>& d, const CopyContext&) { d = s; }
+};
+
 // A reference to a scene object: its path in the same file ("" is the file's root).
 template <>
 struct FieldTraits<Handle<Object>> {
