@@ -9,6 +9,7 @@ namespace {
 struct State {
     std::FILE* file = nullptr;
     bool console = true;
+    Level consoleLevel = Level::Info;
     std::vector<Capture*> captures;
 };
 State& state() {
@@ -20,7 +21,7 @@ State& state() {
 void write(Level level, std::string_view line) {
     auto& s = state();
     const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
-    if (s.console) {
+    if (s.console && level >= s.consoleLevel) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
     }
     if (s.file) {
@@ -40,6 +41,7 @@ bool setFile(const std::string& path) {
 }
 
 void setConsole(bool on) { state().console = on; }
+void setConsoleLevel(Level min) { state().consoleLevel = min; }
 
 Capture::Capture() { state().captures.push_back(this); }
 Capture::~Capture() {

@@ -24,6 +24,8 @@ void errorf(fmt::format_string<A...> f, A&&... a) { error(fmt::format(f, std::fo
 bool setFile(const std::string& path);
 // Standard error on or off (tests turn it off to keep their output short).
 void setConsole(bool on);
+// Lines below this level stay off standard error (they still reach the file and captures).
+void setConsoleLevel(Level min);
 
 // Everything written while a Capture lives is also kept in `lines`.
 struct Capture {
