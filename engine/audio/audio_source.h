@@ -1,0 +1,47 @@
+#pragma once
+// A sound emitter on a scene object: its own clip (play, stop, pause, loop) and any
+// number of overlapping one-shots. No 3D placement: every source is heard at full
+// volume times its own. Disabling the source, or its object, cuts all its sounds.
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;  // 0..1
+    bool loop = false;
+    bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled
+    bool mute = false;
+
+    // Starts `clip` from its beginning (restarting it when it plays already).
+    void play();
+    // Stops the clip and every one-shot of this source.
+    void stop();
+    void pause();
+    void unPause();
+    // The clip or any one-shot of this source is sounding (paused sounds are not).
+    bool isPlaying() const;
+    // Plays `c` once over whatever this source plays already.
+    void playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
+    // How many sounds of this source are sounding now.
+    int playingCount() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void reflect(TypeBuilder<AudioSource>& t);
+
+private:
+    audio::Voice main_;
+};
+
+}  // namespace engine

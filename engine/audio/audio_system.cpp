@@ -1,0 +1,25 @@
+#include "engine/audio/audio_system.h"
+
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+
+namespace engine::audio {
+
+AudioSystem::AudioSystem(World& world, bool withDevice) : world_(world) {
+    world_.addSystem(this);
+    if (!withDevice || mixer().deviceOpen()) return;
+    std::string why;
+    if (mixer().openDevice(why))
+        ownsDevice_ = true;
+    else
+        log::warning("No sound device (" + why + "); the game runs silently");
+}
+
+AudioSystem::~AudioSystem() {
+    world_.removeSystem(this);
+    if (ownsDevice_) mixer().closeDevice();
+}
+
+void AudioSystem::frameUpdate(float) { mixer().refresh(); }
+
+}  // namespace engine::audio
