@@ -46,6 +46,10 @@ World::~World() {
     for (auto& r : sequences_)
         if (r->h) r->h.destroy();
     sequences_.clear();
+    while (!keptSystems_.empty()) {
+        removeSystem(keptSystems_.back().get());
+        keptSystems_.pop_back();
+    }
     if (currentWorld() == this) currentWorld() = previous_;
 }
 
@@ -362,6 +366,13 @@ void World::addSystem(System* s) {
 }
 
 void World::removeSystem(System* s) { std::erase(systems_, s); }
+
+System& World::keepSystem(std::unique_ptr<System> s) {
+    System& ref = *s;
+    keptSystems_.push_back(std::move(s));
+    addSystem(&ref);
+    return ref;
+}
 
 void World::dispatchTrigger(Object& receiver, Component& otherCollider) {
     Handle<Component> other(otherCollider);

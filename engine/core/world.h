@@ -97,6 +97,9 @@ public:
     void frame(float unscaledDelta);
     void addSystem(System* s);
     void removeSystem(System* s);
+    // Adds a system the world itself owns (one a module makes for a bare world); it is
+    // freed after the world's objects have been torn down.
+    System& keepSystem(std::unique_ptr<System> s);
     template <class T>
     T* system() const {
         for (System* s : systems_)
@@ -176,6 +179,7 @@ private:
     int resumingDepth_ = 0;
 
     std::vector<System*> systems_;
+    std::vector<std::unique_ptr<System>> keptSystems_;
     std::function<void()> endOfFrameAction_;
     std::string sceneName_;
     int sceneIndex_ = -1;
