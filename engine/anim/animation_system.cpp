@@ -1,0 +1,52 @@
+#include "engine/anim/animation_system.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/anim/animator.h"
+
+namespace engine::anim {
+
+AnimationSystem::AnimationSystem(World& world, bool detachOnDestroy) : world_(&world), detach_(detachOnDestroy) {
+    world.addSystem(this);
+    for (Animator* a : world.findObjectsOfType<Animator>(true)) add(*a);
+}
+
+AnimationSystem::~AnimationSystem() {
+    for (auto& h : animators_)
+        if (Animator* a = h.get()) a->listed_ = false;
+    if (detach_) world_->removeSystem(this);
+}
+
+void AnimationSystem::add(Animator& a) {
+    if (a.listed_) return;
+    a.listed_ = true;
+    animators_.emplace_back(a);
+}
+
+void AnimationSystem::animate(float dt) {
+    // Animators enabled by an event during this walk join next frame.
+    const size_t n = animators_.size();
+    bool gone = false;
+    for (size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i].get();
+        if (!a) {
+            gone = true;
+            continue;
+        }
+        if (a->isActiveAndEnabled()) a->advance(dt);
+    }
+    if (gone) std::erase_if(animators_, [](const Handle<Animator>& h) { return h.empty(); });
+}
+
+AnimationSystem& ensureAnimation(World& world) {
+    if (auto* s = world.system<AnimationSystem>()) return *s;
+    // Systems made here live until a later world at the same address asks again, or to
+    // the end of the program; they never touch their world once it is gone.
+    static std::unordered_map<World*, std::unique_ptr<AnimationSystem>> made;
+    auto& slot = made[&world];
+    slot = std::make_unique<AnimationSystem>(world, false);
+    return *slot;
+}
+
+}  // namespace engine::anim
