@@ -7,37 +7,40 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/content/registry.h"
-#include "engine/core/animatable.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine::anim {
-
-namespace {
-// A very long frame on a very short looping clip fires the events of at most this many
-// passes (the latest ones).
-constexpr long long kMaxEventLoops = 256;
-
-// Handles of the components an event is sent to, gathered before the first call so that
-// components added or removed by a call do not disturb the walk.
-std::vector<Handle<Component>>& eventReceivers() {
-    static std::vector<Handle<Component>> list;
-    return list;
-}
-}  // namespace
 
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+bool usable(const AnimatorController& c) {
+    if (c.states.empty() || c.defaultState < 0 || c.defaultState >= static_cast<int>(c.states.size())) return false;
+    for (const AnimatorState& s : c.states)
+        if (s.clip && s.channelOfCurve.size() != s.clip->curves.size()) return false;
+    return true;
+}
+}  // namespace
+
 bool Animator::prepare() {
     if (controller.get() == prepared_) return prepared_ != nullptr;
+    if (controller && controller == refused_) return false;
     prepared_ = controller.get();
     preparedRef_ = controller;
     bound_ = false;
     previous_ = {};
     blend_ = 1;
+    if (prepared_ && !usable(*prepared_)) {
+        if (prepared_->firstWarning("unusable"))
+            log::error(fmt::format("Animator on \"{}\": controller \"{}\" has no states or was built without link()",
+                                   object().path(), prepared_->contentPath()));
+        prepared_ = nullptr;  // stays refused until another controller is set
+        refused_ = controller;
+    }
     if (!prepared_) {
         values_.clear();
         current_ = {};
@@ -50,66 +53,6 @@ bool Animator::prepare() {
     poseDirty_ = true;
     return true;
 }
-
-void Animator::bind() {
-    bound_ = true;
-    const size_t n = prepared_->channels.size();
-    targets_.assign(n, Target{});
-    snapshot_.assign(n * 4, 0.f);
-    fromValues_.assign(n * 4, 0.f);
-    toValues_.assign(n * 4, 0.f);
-    fromHas_.assign(n, 0);
-    toHas_.assign(n, 0);
-    anyMissing_ = false;
-    for (size_t ch = 0; ch < n; ++ch) resolve(ch);
-    poseDirty_ = true;
-}
-
-bool Animator::resolve(size_t ch) {
-    Target& tg = targets_[ch];
-    const CurveTarget& c = prepared_->channels[ch];
-    tg = Target{};
-    tg.resolved = true;
-    tg.missing = true;
-    anyMissing_ = true;
-    Object* o = c.path.empty() ? &object() : object().findChild(c.path);
-    if (!o || o->destroyQueued()) {
-        if (prepared_->firstWarning(fmt::format("path {}", ch)))
-            log::warning(fmt::format("Animator on \"{}\": no child \"{}\" for the curves of controller \"{}\"",
-                                     object().path(), c.path, prepared_->contentPath()));
-        return false;
-    }
-    if (c.kind != CurveProperty::Component) {
-        tg.object = o;
-        tg.missing = false;
-        return true;
-    }
-    for (auto& comp : o->components()) {
-        if (comp->destroyQueued()) continue;
-        const TypeInfo* type = comp->typeInfo();
-        if (!type || type->name != c.componentType) continue;
-        if (auto* a = dynamic_cast<Animatable*>(comp.get())) {
-            tg.component = comp.get();
-            tg.animatable = a;
-            tg.missing = false;
-            return true;
-        }
-    }
-    if (prepared_->firstWarning(fmt::format("component {}", ch)))
-        log::warning(fmt::format("Animator on \"{}\": \"{}\" has no {} whose \"{}\" can be animated (controller \"{}\")",
-                                 object().path(), o->path(), c.componentType, c.componentProperty,
-                                 prepared_->contentPath()));
-    return false;
-}
-
-Object* Animator::targetObject(size_t ch) {
-    Target& tg = targets_[ch];
-    if (Object* o = tg.object.get()) return o;
-    // Destroyed since it was bound: look for it again, once per change of state.
-    if (tg.missing || !resolve(ch)) return nullptr;
-    return tg.object.get();
-}
-
 void Animator::onEnable() {
     prepare();
     if (listed_) return;
@@ -228,13 +171,6 @@ void Animator::enterState(int state, float blendDuration) {
     poseDirty_ = true;
     retryMissing();
 }
-
-void Animator::retryMissing() {
-    if (!anyMissing_) return;
-    anyMissing_ = false;
-    for (Target& t : targets_) t.missing = false;
-}
-
 bool Animator::conditionsHold(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
         const ParameterValue& v = values_[c.parameter];
@@ -289,76 +225,6 @@ bool Animator::evaluateTransitions(double prevTime, double time) {
     }
     return false;
 }
-
-// ---------------------------------------------------------------- events
-
-Animator::EventOutcome Animator::fireEvents(const AnimationClip& clip, double from, double to) {
-    const double len = clip.length;
-    if (!clip.loop) {
-        for (const AnimationEvent& ev : clip.events) {
-            if (ev.time < from) continue;
-            if (ev.time >= to) break;
-            if (EventOutcome o = fireEvent(ev, clip); o != EventOutcome::Go) return o;
-        }
-        return EventOutcome::Go;
-    }
-    long long first = static_cast<long long>(std::floor(from / len));
-    const long long last = static_cast<long long>(std::floor(to / len));
-    first = std::max(first, last - kMaxEventLoops);
-    for (long long pass = first; pass <= last; ++pass) {
-        const double base = static_cast<double>(pass) * len;
-        for (const AnimationEvent& ev : clip.events) {
-            const double at = base + ev.time;
-            if (at < from) continue;
-            if (at >= to) break;
-            if (EventOutcome o = fireEvent(ev, clip); o != EventOutcome::Go) return o;
-        }
-    }
-    return EventOutcome::Go;
-}
-
-Animator::EventOutcome Animator::fireEvent(const AnimationEvent& ev, const AnimationClip& clip) {
-    const Handle<Animator> self(this);
-    const uint32_t serial = stateSerial_;
-    auto& receivers = eventReceivers();
-    const size_t begin = receivers.size();  // calls may animate other objects' events in turn
-    for (auto& c : object().components()) receivers.emplace_back(c.get());
-    const size_t end = receivers.size();
-    bool received = false;
-    EventOutcome outcome = EventOutcome::Go;
-    for (size_t i = begin; i < end; ++i) {
-        Component* c = receivers[i].get();
-        if (!c || c->destroyQueued()) continue;
-        const TypeInfo* type = c->typeInfo();
-        if (!type || !type->method(ev.function)) continue;
-        received = true;
-        std::string why;
-        if (!registry().invoke(*c, ev.function, ev.argument, &why) && !ev.warned) {
-            ev.warned = true;
-            log::warning(fmt::format("Animator on \"{}\": event \"{}\" of clip \"{}\": {}", object().path(), ev.function,
-                                     clip.contentPath(), why));
-        }
-        // The call may have destroyed the object or switched the animator off or to
-        // another state.
-        Animator* a = self.get();
-        if (!a || !a->isActiveAndEnabled() || a->object().destroyQueued()) {
-            outcome = EventOutcome::Stop;
-            break;
-        }
-        if (a->stateSerial_ != serial) {
-            outcome = EventOutcome::StateChanged;
-            break;
-        }
-    }
-    receivers.resize(begin);
-    if (!received && outcome == EventOutcome::Go && !ev.warned) {
-        ev.warned = true;
-        log::warning(fmt::format("Animator on \"{}\": event \"{}\" of clip \"{}\" at {:.2f} s: no component has a method \"{}\"",
-                                 object().path(), ev.function, clip.contentPath(), ev.time, ev.function));
-    }
-    return outcome;
-}
-
 // ---------------------------------------------------------------- the frame
 
 void Animator::advance(float dt) {
@@ -399,118 +265,6 @@ void Animator::advance(float dt) {
     evaluateTransitions(before, current_.time);
     applyPose();
 }
-
-void Animator::readSnapshot() {
-    for (size_t ch = 0; ch < targets_.size(); ++ch) {
-        const CurveTarget& c = prepared_->channels[ch];
-        if (c.kind == CurveProperty::Component) continue;
-        Object* o = targetObject(ch);
-        if (!o) continue;
-        float* s = &snapshot_[ch * 4];
-        if (c.kind == CurveProperty::LocalRotation) {
-            const Quat q = o->localRotation();
-            s[0] = q.w, s[1] = q.x, s[2] = q.y, s[3] = q.z;
-        } else {
-            const Vec3 v = c.kind == CurveProperty::LocalPosition ? o->localPosition() : o->localScale();
-            s[0] = v.x, s[1] = v.y, s[2] = v.z;
-        }
-    }
-}
-
-void Animator::write(size_t ch, const float* v) {
-    const CurveTarget& c = prepared_->channels[ch];
-    if (c.kind == CurveProperty::Component) {
-        Target& tg = targets_[ch];
-        if (!tg.component.get() && (tg.missing || !resolve(ch))) return;
-        if (!tg.animatable->setAnimatedProperty(c.componentProperty, v, c.width)) {
-            if (prepared_->firstWarning(fmt::format("property {}", ch)))
-                log::warning(fmt::format("Animator on \"{}\": {} refuses the property \"{}\" (controller \"{}\")",
-                                         object().path(), c.componentType, c.componentProperty, prepared_->contentPath()));
-            tg.missing = true;
-            tg.component.reset();
-        }
-        return;
-    }
-    Object* o = targetObject(ch);
-    if (!o) return;
-    switch (c.kind) {
-        case CurveProperty::LocalPosition: {
-            const Vec3 p(v[0], v[1], v[2]);
-            if (o->localPosition() != p) o->setLocalPosition(p);
-            break;
-        }
-        case CurveProperty::LocalRotation: {
-            const Quat q(v[0], v[1], v[2], v[3]);
-            if (o->localRotation() != q) o->setLocalRotation(q);
-            break;
-        }
-        case CurveProperty::LocalScale: {
-            const Vec3 s(v[0], v[1], v[2]);
-            if (o->localScale() != s) o->setLocalScale(s);
-            break;
-        }
-        case CurveProperty::Component: break;
-    }
-}
-
-void Animator::applyPose() {
-    poseDirty_ = false;
-    const AnimatorState& cur = prepared_->states[current_.state];
-    float v[4];
-    if (previous_.state < 0) {
-        if (!cur.clip) return;
-        const float t = cur.clip->clipTime(current_.time);
-        const auto& curves = cur.clip->curves;
-        for (size_t i = 0; i < curves.size(); ++i) {
-            curves[i].sample(t, v);
-            write(cur.channelOfCurve[i], v);
-        }
-        return;
-    }
-    // Blending: each transform target goes from the faded-out state's value (or its pose
-    // when the blend began) to the new state's value (or, again, that pose).
-    std::fill(fromHas_.begin(), fromHas_.end(), 0);
-    std::fill(toHas_.begin(), toHas_.end(), 0);
-    const auto& channels = prepared_->channels;
-    const AnimatorState& prev = prepared_->states[previous_.state];
-    if (prev.clip) {
-        const float t = prev.clip->clipTime(previous_.time);
-        for (size_t i = 0; i < prev.clip->curves.size(); ++i) {
-            const int ch = prev.channelOfCurve[i];
-            if (channels[ch].kind == CurveProperty::Component) continue;
-            prev.clip->curves[i].sample(t, &fromValues_[ch * 4]);
-            fromHas_[ch] = 1;
-        }
-    }
-    if (cur.clip) {
-        const float t = cur.clip->clipTime(current_.time);
-        for (size_t i = 0; i < cur.clip->curves.size(); ++i) {
-            const int ch = cur.channelOfCurve[i];
-            if (channels[ch].kind == CurveProperty::Component) {
-                // Component properties switch to the new state at once.
-                cur.clip->curves[i].sample(t, v);
-                write(ch, v);
-                continue;
-            }
-            cur.clip->curves[i].sample(t, &toValues_[ch * 4]);
-            toHas_[ch] = 1;
-        }
-    }
-    const float w = blend_;
-    for (size_t ch = 0; ch < channels.size(); ++ch) {
-        if (!fromHas_[ch] && !toHas_[ch]) continue;
-        const float* a = fromHas_[ch] ? &fromValues_[ch * 4] : &snapshot_[ch * 4];
-        const float* b = toHas_[ch] ? &toValues_[ch * 4] : &snapshot_[ch * 4];
-        if (channels[ch].kind == CurveProperty::LocalRotation) {
-            const Quat q = glm::slerp(Quat(a[0], a[1], a[2], a[3]), Quat(b[0], b[1], b[2], b[3]), w);
-            v[0] = q.w, v[1] = q.x, v[2] = q.y, v[3] = q.z;
-        } else {
-            for (int k = 0; k < 3; ++k) v[k] = a[k] + (b[k] - a[k]) * w;
-        }
-        write(ch, v);
-    }
-}
-
 // ---------------------------------------------------------------- registry
 
 void Animator::reflect(TypeBuilder<Animator>& t) {

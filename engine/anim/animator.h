@@ -30,7 +30,7 @@ struct AnimatorStateInfo {
     // Passes of the state so far: 1.5 is halfway through the second loop. Past 1 for a
     // clip that does not loop, which then holds its last pose.
     float normalizedTime = 0;
-    float length = 0;  // seconds of one pass
+    float length = 0;  // seconds of the state's clip (1 for a state without one)
     float speed = 1;
     bool isName(std::string_view n) const { return !name.empty() && name == n; }
 };
@@ -103,7 +103,8 @@ private:
     EventOutcome fireEvent(const AnimationEvent& ev, const AnimationClip& clip);
     void applyPose();
     void readSnapshot();
-    void write(size_t channel, const float* v);
+    void write(size_t channel, CurveProperty kind, const float* v);
+    void writeProperty(size_t channel, const float* v);
     AnimatorStateInfo infoOf(const Playing& p) const;
     // Registered methods (buttons, the driver, animation events).
     void playNamed(const std::string& s) { play(s); }
@@ -112,6 +113,7 @@ private:
 
     const AnimatorController* prepared_ = nullptr;
     std::shared_ptr<const AnimatorController> preparedRef_;  // keeps prepared_ alive
+    std::shared_ptr<const AnimatorController> refused_;      // not playable (see prepare)
     std::vector<ParameterValue> values_;
     Playing current_, previous_;
     float blend_ = 1, blendDuration_ = 0;

@@ -181,6 +181,23 @@ TEST_F(AnimStates, ValuesSetWhileInactiveAreKept) {
     EXPECT_TRUE(a.currentState().isName("Run"));
 }
 
+TEST_F(AnimStates, AControllerBuiltInCodeWithoutLinkIsRefusedNotPlayed) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->states.resize(1);
+    ctl->states[0].name = "Slide";
+    ctl->states[0].clip = content().load<AnimationClip>("Clips/slide");
+    Animator& a = makeUnit(ctl);
+    frames(3, 0.125f);
+    EXPECT_TRUE(a.currentState().name.empty());
+    EXPECT_EQ(logs.count("without link()"), 1u);
+    ASSERT_TRUE(ctl->link());
+    auto linked = std::make_shared<AnimatorController>(*ctl);
+    a.controller = linked;
+    frames(2, 0.125f);
+    EXPECT_TRUE(a.currentState().isName("Slide"));
+    EXPECT_NEAR(unit->findChild("Body/Arm")->localPosition().x, 1.f, 1e-5f);
+}
+
 struct ConditionCase {
     const char* name;
     const char* type;
