@@ -82,7 +82,6 @@ private:
         Handle<Object> object;
         Handle<Component> component;
         Animatable* animatable = nullptr;  // valid while `component` is alive
-        bool resolved = false;
         bool missing = false;  // not found: tried again at the next change of state
     };
     enum class EventOutcome { Go, StateChanged, Stop };

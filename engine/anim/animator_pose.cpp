@@ -29,7 +29,6 @@ bool Animator::resolve(size_t ch) {
     Target& tg = targets_[ch];
     const CurveTarget& c = prepared_->channels[ch];
     tg = Target{};
-    tg.resolved = true;
     tg.missing = true;
     Object* o = c.path.empty() ? &object() : object().findChild(c.path);
     if (!o || o->destroyQueued()) {
