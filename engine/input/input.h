@@ -1,6 +1,7 @@
 #pragma once
 // Input: keys by name, mouse buttons, pointer, axes and touches, read once per frame.
 // The automation driver and tests feed the same state through the inject* calls.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ public:
     Vec2 mousePosition() const;  // pixels, origin top left, y down
 
     // "Mouse X", "Mouse Y" (pointer movement this frame, scaled), "Mouse ScrollWheel".
+    // The movement axes are 0.1 per pixel ("Mouse Y" grows upwards); the wheel is 0.1 per notch.
     float getAxis(std::string_view name) const;
+    static constexpr float axisPerPixel = 0.1f;
+    static constexpr float axisPerWheelNotch = 0.1f;
 
     int touchCount() const;
     Touch getTouch(int index) const;
@@ -51,6 +55,13 @@ public:
     void injectTouch(int fingerId, const Vec2& position, TouchPhase phase);
     void setTouchMode(bool on);
     void reset();
+    // Runs `event` at the start of a later frame (1: the next one), after that frame's
+    // edges were cleared, so that what the driver injects between frames shows the way
+    // real events would: for exactly one frame.
+    void injectLater(std::function<void(Input&)> event, int frames = 1);
+    size_t pendingEvents() const;
+    // True for the names listed above.
+    static bool isKeyName(std::string_view name);
 
 private:
     struct Impl;

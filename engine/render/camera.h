@@ -1,6 +1,8 @@
 #pragma once
 // Cameras. The main camera is the active, enabled camera on an object tagged "MainCamera".
 // Cameras see along their object's forward axis (+Z), +X to the right, +Y up.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -17,6 +19,7 @@ struct Ray {
 
 class Camera : public Component {
 public:
+    ~Camera() override;
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
@@ -36,6 +39,13 @@ public:
     // Pixels (origin top left, y down) and the depth along the view; z < 0 is behind.
     Vec3 worldToScreenPoint(const Vec3& world) const;
 
+    // The enabled cameras on active objects, in the order they were enabled.
+    static const std::vector<Camera*>& enabledCameras();
+    // The screen aspect, width over height.
+    static float aspect();
+
+    void onEnable() override;
+    void onDisable() override;
     static void reflect(TypeBuilder<Camera>& t);
 };
 

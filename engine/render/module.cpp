@@ -1,11 +1,87 @@
 // Registers this module's types and installs its systems into the application.
+#include <fmt/format.h>
+
 #include "engine/app/app.h"
+#include "engine/app/driver.h"
 #include "engine/app/modules.h"
+#include "engine/content/content.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/quality.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 
 namespace engine::render {
 
-void registerTypes() {}
+namespace {
 
-void install(App& /*app*/) {}
+// {"do": "screenshot", "file": "/tmp/shot.png"}: the last frame shown.
+bool screenshotStep(const Json& step, Driver& d) {
+    if (!step.contains("file") || !step["file"].is_string() || step["file"].get<std::string>().empty()) {
+        d.fail("screenshot: \"file\" must name the PNG file to write");
+        return false;
+    }
+    const std::string file = step["file"].get<std::string>();
+    App* app = App::current();
+    if (!app || !app->captureScreenshot) {
+        d.fail(fmt::format("screenshot {}: there is no window to capture (headless run)", file));
+        return false;
+    }
+    if (!app->captureScreenshot(file)) {
+        d.fail(fmt::format("screenshot {} could not be written", file));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void registerTypes() {
+    registry().add<Mesh>("Mesh");
+    registry().add<Material>("Material");
+    registry().add<QualityLevel>("QualityLevel");
+    registry().add<QualityLevels>("QualityLevels");
+    registry().add<ParticleBurst>("ParticleBurst");
+    registry().add<Camera>("Camera");
+    registry().add<Light>("Light");
+    registry().add<MeshRenderer>("MeshRenderer");
+    registry().add<ParticleSystem>("ParticleSystem");
+    content().registerFileType(".png", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
+        return Texture::loadPng(file, error);
+    });
+    content().registerFileType(".obj", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
+        return Mesh::loadObj(file, error);
+    });
+    // The driver checks a script's steps when it loads it, before the modules are installed.
+    Driver::addStep("screenshot", screenshotStep);
+}
+
+void install(App& app) {
+    Quality::loadLevels();
+    RenderSystem::Options o;
+    o.window = !app.headless();
+    o.width = app.options().width;
+    o.height = app.options().height;
+    RenderSystem& r = app.own<RenderSystem>(app.world(), o);
+    if (app.headless()) return;
+    if (!r.hasWindow()) {
+        log::error(fmt::format("Window: {}; without a display, run with --headless", r.error()));
+        app.exitCode = 2;
+        app.world().requestQuit();
+        return;
+    }
+    app.presentFrame = [&r] { r.present(); };
+    app.captureScreenshot = [&r](const std::string& file) {
+        std::string error;
+        if (r.captureScreenshot(file, error)) return true;
+        log::error(error);
+        return false;
+    };
+}
 
 }  // namespace engine::render

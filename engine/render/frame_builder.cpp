@@ -1,0 +1,251 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/quality.h"
+
+namespace engine::render {
+
+namespace {
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) planes[i] = p[i] / glm::length(Vec3(p[i]));
+    }
+    bool sees(const Vec3& c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+int findBatch(std::vector<DrawBatch>& list, int hint, const Mesh* mesh, Shader shader, const Texture* texture, bool receive) {
+    auto same = [&](const DrawBatch& b) {
+        return b.mesh == mesh && b.shader == shader && b.texture == texture && b.receiveShadows == receive;
+    };
+    if (hint >= 0 && hint < static_cast<int>(list.size()) && same(list[hint])) return hint;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (same(list[i])) return static_cast<int>(i);
+    DrawBatch b;
+    b.mesh = mesh;
+    b.shader = shader;
+    b.texture = texture;
+    b.receiveShadows = receive;
+    list.push_back(std::move(b));
+    return static_cast<int>(list.size() - 1);
+}
+
+void startBatches(std::vector<DrawBatch>& list) {
+    // Batches nobody used for a while go; the others keep their memory.
+    std::erase_if(list, [](const DrawBatch& b) { return b.instances.empty() && b.idleFrames > 120; });
+    for (DrawBatch& b : list) {
+        b.idleFrames = b.instances.empty() ? b.idleFrames + 1 : 0;
+        b.instances.clear();
+    }
+}
+
+// A point through an affine matrix, without the general 4x4 product.
+inline Vec3 transformPoint(const Mat4& m, const Vec3& p) {
+    return Vec3(m[3]) + Vec3(m[0]) * p.x + Vec3(m[1]) * p.y + Vec3(m[2]) * p.z;
+}
+
+float largestScale(const Mat4& m) {
+    const float a = glm::dot(Vec3(m[0]), Vec3(m[0])), b = glm::dot(Vec3(m[1]), Vec3(m[1])), c = glm::dot(Vec3(m[2]), Vec3(m[2]));
+    return std::sqrt(std::max(a, std::max(b, c)));
+}
+
+const Light* strongestLight(const World& world) {
+    const Light* best = nullptr;
+    for (const Light* l : Light::enabledLights()) {
+        if (l->object().world() != &world) continue;
+        if (!best || l->intensity > best->intensity) best = l;
+    }
+    return best;
+}
+
+}  // namespace
+
+void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& out) {
+    out.camera = &camera;
+    out.view = camera.viewMatrix();
+    out.projection = camera.projectionMatrix();
+    out.viewProjection = out.projection * out.view;
+    const Object& co = camera.object();
+    out.position = co.position();
+    const Quat rot = co.rotation();
+    out.right = rot * vec::right;
+    out.up = rot * vec::up;
+    out.forward = rot * vec::forward;
+    out.background = camera.background;
+    out.nearClip = camera.nearClip;
+    out.farClip = camera.farClip;
+
+    startBatches(out.opaque);
+    startBatches(out.casters);
+    out.transparent.clear();
+    out.particles.clear();
+    out.particleRuns.clear();
+    out.transparentOrder.clear();
+    out.renderersVisited = out.renderersDrawn = out.castersDrawn = 0;
+    transparentItems_.clear();
+    systems_.clear();
+    sorted_.clear();
+
+    // Light and shadows.
+    const Color amb = Quality::ambientLight();
+    out.ambient = {amb.r, amb.g, amb.b};
+    const Light* light = strongestLight(world);
+    out.hasLight = light != nullptr;
+    out.shadows = CascadeSet{};
+    out.shadowDistance = Quality::shadowDistance();
+    if (light) {
+        out.lightDirection = glm::normalize(light->direction());
+        out.lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        out.shadowStrength = std::clamp(light->shadowStrength, 0.f, 1.f);
+        if (light->shadows && out.shadowDistance > 0 && out.shadowStrength > 0) {
+            CascadeInput in;
+            in.cameraToWorld = glm::inverse(out.view);
+            in.fovY = glm::radians(camera.fieldOfView);
+            in.aspect = Camera::aspect();
+            in.nearClip = camera.nearClip;
+            in.farClip = camera.farClip;
+            in.shadowDistance = out.shadowDistance;
+            in.cascades = Quality::shadowCascades();
+            in.fit = Quality::shadowProjection();
+            in.resolution = Quality::shadowResolution();
+            in.lightDirection = out.lightDirection;
+            out.shadows = computeCascades(in);
+        }
+    }
+    const bool shadows = out.shadows.count > 0;
+    Vec3 casterLo(1e30f), casterHi(-1e30f);
+    for (int i = 0; i < out.shadows.count; ++i) {
+        casterLo = glm::min(casterLo, out.shadows.boxMin[i]);
+        casterHi = glm::max(casterHi, out.shadows.boxMax[i]);
+    }
+    const Mat4& lightView = out.shadows.lightView;
+
+    const Frustum frustum(out.viewProjection);
+    for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+        ++out.renderersVisited;
+        const Mesh* mesh = r->mesh.get();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Object& o = r->object();
+        if (o.world() != &world) continue;
+        const Mat4& m = o.localToWorld();
+        const Vec3 centre = transformPoint(m, mesh->boundsCenter);
+        const float radius = mesh->boundsRadius * largestScale(m);
+        const Shader shader = r->shaderId();
+        const bool visible = frustum.sees(centre, radius);
+        if (isTransparent(shader)) {
+            if (!visible) continue;
+            transparentItems_.push_back({mesh, r->texture(), shader, r->receiveShadows, {m, r->getColor().vec()}});
+            sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
+            continue;
+        }
+        if (visible) {
+            const int b = findBatch(out.opaque, r->batchHint, mesh, shader, r->texture(), r->receiveShadows);
+            r->batchHint = b;
+            out.opaque[b].instances.push_back({m, r->getColor().vec()});
+            ++out.renderersDrawn;
+        }
+        if (shadows && r->castShadows) {
+            const Vec3 lc = transformPoint(lightView, centre);
+            if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
+                lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {
+                const int b = findBatch(out.casters, r->casterHint, mesh, Shader::Standard, nullptr, true);
+                r->casterHint = b;
+                out.casters[b].instances.push_back({m, Vec4(1)});
+                ++out.castersDrawn;
+            }
+        }
+    }
+
+    // Particle systems join the transparent objects, placed by where their particles are.
+    for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
+        if (ps->particleCount() == 0 || ps->object().world() != &world) continue;
+        Vec3 centre(0);
+        if (ps->simulationSpace == ParticleSpace::Local) {
+            centre = ps->object().position();
+        } else {
+            for (const auto& p : ps->particles()) centre += p.position;
+            centre /= static_cast<float>(ps->particleCount());
+        }
+        systems_.push_back(ps);
+        sorted_.push_back({glm::dot(centre - out.position, out.forward), true, static_cast<uint32_t>(systems_.size() - 1)});
+    }
+
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const SortItem& a, const SortItem& b) { return a.depth > b.depth; });
+    for (const SortItem& item : sorted_) {
+        if (!item.particles) {
+            const TransparentItem& t = transparentItems_[item.index];
+            const bool extend = !out.transparentOrder.empty() && !out.transparentOrder.back().particles && [&] {
+                const DrawBatch& last = out.transparent.back();
+                return last.mesh == t.mesh && last.shader == t.shader && last.texture == t.texture && last.receiveShadows == t.receiveShadows;
+            }();
+            if (!extend) {
+                DrawBatch b;
+                b.mesh = t.mesh;
+                b.shader = t.shader;
+                b.texture = t.texture;
+                b.receiveShadows = t.receiveShadows;
+                out.transparent.push_back(std::move(b));
+                out.transparentOrder.push_back({false, static_cast<uint32_t>(out.transparent.size() - 1)});
+            }
+            out.transparent.back().instances.push_back(t.instance);
+            continue;
+        }
+        const auto* ps = static_cast<const ParticleSystem*>(systems_[item.index]);
+        const Texture* tex = ps->texture ? ps->texture.get() : ParticleSystem::defaultSprite().get();
+        // The system's particles, back to front.
+        particleOrder_.clear();
+        particlePositions_.clear();
+        const auto& parts = ps->particles();
+        for (uint32_t i = 0; i < parts.size(); ++i) {
+            const Vec3 w = ps->worldPosition(parts[i]);
+            particlePositions_.push_back(w);
+            particleOrder_.push_back({glm::dot(w - out.position, out.forward), i});
+        }
+        std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        const uint32_t first = static_cast<uint32_t>(out.particles.size());
+        for (auto& [depth, i] : particleOrder_) {
+            if (depth < out.nearClip) continue;
+            const Color c = ps->colorOf(parts[i]);
+            out.particles.push_back({particlePositions_[i], ps->sizeOf(parts[i]), c.vec()});
+        }
+        const uint32_t count = static_cast<uint32_t>(out.particles.size()) - first;
+        if (count == 0) continue;
+        if (!out.transparentOrder.empty() && out.transparentOrder.back().particles) {
+            ParticleRun& last = out.particleRuns.back();
+            if (last.texture == tex && last.additive == ps->additive) {
+                last.count += count;
+                continue;
+            }
+        }
+        out.particleRuns.push_back({tex, ps->additive, first, count});
+        out.transparentOrder.push_back({true, static_cast<uint32_t>(out.particleRuns.size() - 1)});
+    }
+}
+
+uint32_t FrameBuilder::drawCalls(const CameraFrame& f) {
+    uint32_t n = 0;
+    for (const DrawBatch& b : f.opaque) n += b.instances.empty() ? 0 : 1;
+    if (f.shadows.count > 0)
+        for (const DrawBatch& b : f.casters) n += b.instances.empty() ? 0 : 1;
+    n += static_cast<uint32_t>(f.transparent.size() + f.particleRuns.size());
+    return n;
+}
+
+}  // namespace engine::render

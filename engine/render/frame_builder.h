@@ -1,0 +1,114 @@
+#pragma once
+// The CPU half of drawing a frame, with no graphics calls: for one camera it walks the
+// enabled renderers, culls them, and sorts what is left into instanced batches (objects
+// that share mesh, shader and texture draw in one call, each with its own model matrix
+// and colour), transparent runs drawn back to front, particle sprites and the shadow
+// casters of each cascade.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/shadow_cascades.h"
+
+namespace engine {
+class Camera;
+class Mesh;
+class Texture;
+class World;
+}  // namespace engine
+
+namespace engine::render {
+
+struct InstanceData {
+    Mat4 model;
+    Vec4 color;
+};
+static_assert(sizeof(InstanceData) == 80);
+
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    Shader shader = Shader::Standard;
+    const Texture* texture = nullptr;
+    bool receiveShadows = true;
+    std::vector<InstanceData> instances;
+    int idleFrames = 0;
+};
+
+struct ParticleVertex {
+    Vec3 position;
+    float size;
+    Vec4 color;
+};
+static_assert(sizeof(ParticleVertex) == 32);
+
+struct ParticleRun {
+    const Texture* texture = nullptr;
+    bool additive = false;
+    uint32_t first = 0, count = 0;  // into CameraFrame::particles
+};
+
+// One step of the transparent pass, in drawing order.
+struct TransparentStep {
+    bool particles = false;
+    uint32_t index = 0;  // into transparent or particleRuns
+};
+
+struct CameraFrame {
+    const Camera* camera = nullptr;
+    Mat4 view{1}, projection{1}, viewProjection{1};
+    Vec3 position{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    Color background;
+    float nearClip = 0.3f, farClip = 1000;
+
+    // The light.
+    bool hasLight = false;
+    Vec3 lightDirection{0, -1, 0};
+    Vec3 lightColor{0};  // colour times intensity
+    Vec3 ambient{0};
+    float shadowStrength = 1;
+    CascadeSet shadows;  // count 0: no shadows this frame
+    float shadowDistance = 0;
+
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> casters;      // by mesh only
+    std::vector<DrawBatch> transparent;  // runs, already in back-to-front order
+    std::vector<ParticleVertex> particles;
+    std::vector<ParticleRun> particleRuns;
+    std::vector<TransparentStep> transparentOrder;
+
+    // What was seen this frame.
+    uint32_t renderersVisited = 0, renderersDrawn = 0, castersDrawn = 0;
+};
+
+class FrameBuilder {
+public:
+    // Fills `out` for `camera` from the enabled renderers, lights and particle systems of `world`.
+    void build(const Camera& camera, const World& world, CameraFrame& out);
+
+    // The number of draw calls the frame needs (as the GL renderer issues them), without
+    // the debug lines and the overlay.
+    static uint32_t drawCalls(const CameraFrame& f);
+
+private:
+    struct TransparentItem {
+        const Mesh* mesh;
+        const Texture* texture;
+        Shader shader;
+        bool receiveShadows;
+        InstanceData instance;
+    };
+    // Transparent meshes and particle systems, sorted together by depth.
+    struct SortItem {
+        float depth;
+        bool particles;
+        uint32_t index;
+    };
+    std::vector<TransparentItem> transparentItems_;
+    std::vector<const void*> systems_;
+    std::vector<SortItem> sorted_;
+    std::vector<std::pair<float, uint32_t>> particleOrder_;
+    std::vector<Vec3> particlePositions_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,93 @@
+#include "engine/render/mesh_renderer.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+namespace {
+std::vector<MeshRenderer*>& renderers() {
+    static std::vector<MeshRenderer*> r;
+    return r;
+}
+}  // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return renderers(); }
+
+MeshRenderer::~MeshRenderer() { MeshRenderer::onDisable(); }
+
+void MeshRenderer::onEnable() {
+    if (listIndex_ >= 0) return;
+    listIndex_ = static_cast<int>(renderers().size());
+    renderers().push_back(this);
+}
+
+void MeshRenderer::onDisable() {
+    if (listIndex_ < 0) return;
+    auto& list = renderers();
+    MeshRenderer* last = list.back();
+    list[listIndex_] = last;
+    last->listIndex_ = listIndex_;
+    list.pop_back();
+    listIndex_ = -1;
+}
+
+Color MeshRenderer::getColor() const {
+    if (color.set) return color.color;
+    return material ? material->color : Color::white();
+}
+
+void MeshRenderer::setColor(const Color& c) { color = {c, true}; }
+
+Shader MeshRenderer::shaderId() const {
+    if (shader.set) return shader.shader;
+    return material ? material->shaderId() : Shader::Standard;
+}
+
+bool MeshRenderer::setShader(std::string_view name) {
+    auto s = shaderByName(name);
+    if (!s) {
+        log::error(fmt::format("MeshRenderer on {}: unknown shader \"{}\" (the shaders are {})", object().path(), name,
+                               shaderNames()));
+        return false;
+    }
+    shader = {*s, true};
+    return true;
+}
+
+void MeshRenderer::clearOverrides() {
+    color = {};
+    shader = {};
+}
+
+bool MeshRenderer::setAnimatedProperty(std::string_view name, const float* v, int count) {
+    if (name == "color" && count >= 3) {
+        Color c = getColor();
+        c.r = v[0];
+        c.g = v[1];
+        c.b = v[2];
+        if (count >= 4) c.a = v[3];
+        setColor(c);
+        return true;
+    }
+    if (name == "alpha" && count >= 1) {
+        Color c = getColor();
+        c.a = v[0];
+        setColor(c);
+        return true;
+    }
+    return false;
+}
+
+void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
+        .field("color", &MeshRenderer::color)
+        .field("shader", &MeshRenderer::shader)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+
+}  // namespace engine

@@ -1,0 +1,263 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+template <>
+struct FieldTraits<ParticleSpace> {
+    static bool load(ParticleSpace& v, const Json& j, LoadContext& c) {
+        const std::string s = j.is_string() ? j.get<std::string>() : std::string();
+        if (s == "Local" || s == "World") {
+            v = s == "Local" ? ParticleSpace::Local : ParticleSpace::World;
+            return true;
+        }
+        c.error("expected the simulation space \"Local\" or \"World\"");
+        return false;
+    }
+    static Json save(const ParticleSpace& v) { return v == ParticleSpace::Local ? "Local" : "World"; }
+    static void copy(const ParticleSpace& s, ParticleSpace& d, const CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<ParticleShape> {
+    static bool load(ParticleShape& v, const Json& j, LoadContext& c) {
+        const std::string s = j.is_string() ? j.get<std::string>() : std::string();
+        if (s == "Cone") v = ParticleShape::Cone;
+        else if (s == "Sphere") v = ParticleShape::Sphere;
+        else if (s == "Hemisphere") v = ParticleShape::Hemisphere;
+        else {
+            c.error("expected the shape \"Cone\", \"Sphere\" or \"Hemisphere\"");
+            return false;
+        }
+        return true;
+    }
+    static Json save(const ParticleShape& v) {
+        return v == ParticleShape::Cone ? "Cone" : v == ParticleShape::Sphere ? "Sphere" : "Hemisphere";
+    }
+    static void copy(const ParticleShape& s, ParticleShape& d, const CopyContext&) { d = s; }
+};
+
+bool FieldTraits<FloatRange>::load(FloatRange& v, const Json& j, LoadContext& c) {
+    if (j.is_number()) {
+        v = FloatRange(j.get<float>());
+        return true;
+    }
+    float f[2];
+    if (!detail::readFloats(j, c, f, 2, "a number or a range [min, max]")) return false;
+    v = FloatRange(std::min(f[0], f[1]), std::max(f[0], f[1]));
+    return true;
+}
+
+void ParticleBurst::reflect(TypeBuilder<ParticleBurst>& t) {
+    t.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
+}
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+constexpr float kPi = 3.14159265358979f;
+
+std::vector<ParticleSystem*>& systems() {
+    static std::vector<ParticleSystem*> s;
+    return s;
+}
+
+uint32_t nextSeed() {
+    static uint32_t seed = 0x9e3779b9u;
+    seed = seed * 1664525u + 1013904223u;
+    return seed | 1u;
+}
+
+}  // namespace
+
+ParticleSystem::~ParticleSystem() { std::erase(systems(), this); }
+
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return systems(); }
+
+void ParticleSystem::onEnable() {
+    if (std::find(systems().begin(), systems().end(), this) == systems().end()) systems().push_back(this);
+    if (playOnAwake) {
+        clear();
+        playing_ = false;
+        play();
+    }
+}
+
+void ParticleSystem::onDisable() {
+    std::erase(systems(), this);
+    stop();
+    clear();
+}
+
+void ParticleSystem::update() { simulate(gameClock().deltaTime); }
+
+void ParticleSystem::play() {
+    if (playing_) return;
+    playing_ = emitting_ = true;
+    time_ = 0;
+    emitCarry_ = 0;
+}
+
+void ParticleSystem::stop() { playing_ = emitting_ = false; }
+
+void ParticleSystem::clear() { particles_.clear(); }
+
+float ParticleSystem::random01() {
+    if (rng_ == 0) rng_ = nextSeed();
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::emit(int count) {
+    for (int i = 0; i < count; ++i) emitOne();
+}
+
+void ParticleSystem::emitOne() {
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    auto pick = [this](const FloatRange& r) { return r.min + (r.max - r.min) * random01(); };
+    Vec3 p, d;
+    if (shape == ParticleShape::Cone) {
+        const float a = 2 * kPi * random01();
+        const float u = std::sqrt(random01());
+        const float tilt = glm::radians(std::clamp(angle, 0.f, 90.f)) * u;
+        p = Vec3(std::cos(a), std::sin(a), 0) * (radius * u);
+        d = Vec3(std::cos(a) * std::sin(tilt), std::sin(a) * std::sin(tilt), std::cos(tilt));
+    } else {
+        const float z = 2 * random01() - 1;
+        const float a = 2 * kPi * random01();
+        const float rxy = std::sqrt(std::max(0.f, 1 - z * z));
+        d = Vec3(rxy * std::cos(a), rxy * std::sin(a), shape == ParticleShape::Hemisphere ? std::abs(z) : z);
+        p = d * (radius * std::cbrt(random01()));
+    }
+    Particle q;
+    q.lifetime = std::max(pick(startLifetime), 1e-3f);
+    q.size = pick(startSize);
+    const Vec3 v = d * pick(startSpeed);
+    if (simulationSpace == ParticleSpace::World && object().live()) {
+        q.position = object().transformPoint(p);
+        q.velocity = object().rotation() * v;
+    } else {
+        q.position = p;
+        q.velocity = v;
+    }
+    particles_.push_back(q);
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (!(dt > 0)) return;
+    Vec3 gravity(0, -kGravity * gravityModifier, 0);
+    if (simulationSpace == ParticleSpace::Local && object().live()) gravity = glm::inverse(object().rotation()) * gravity;
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+    if (emitting_) {
+        const float cycle = std::max(duration, 0.01f);
+        float remaining = dt;
+        // A long frame may run through several cycles of a short looping effect.
+        for (int guard = 0; guard < 1000 && remaining > 0; ++guard) {
+            const float step = std::min(remaining, cycle - time_);
+            const float end = time_ + step;
+            auto inStep = [&](float t) { return t >= time_ && t < end; };
+            if (burstCount > 0 && inStep(0)) emit(burstCount);
+            for (const ParticleBurst& b : bursts)
+                if (inStep(b.time)) emit(b.count);
+            emitCarry_ += std::max(rateOverTime, 0.f) * step;
+            const int n = static_cast<int>(emitCarry_);
+            emitCarry_ -= static_cast<float>(n);
+            emit(n);
+            time_ = end;
+            remaining -= step;
+            if (time_ >= cycle - 1e-6f) {
+                if (!looping) {
+                    emitting_ = false;
+                    break;
+                }
+                time_ = 0;
+            }
+        }
+    }
+    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+Vec3 ParticleSystem::worldPosition(const Particle& p) const {
+    if (simulationSpace == ParticleSpace::Local && object().live()) return object().transformPoint(p.position);
+    return p.position;
+}
+
+float ParticleSystem::sizeOf(const Particle& p) const {
+    const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+    return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
+}
+
+Color ParticleSystem::colorOf(const Particle& p) const {
+    if (!endColor.set) return startColor;
+    const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+    const Color& a = startColor;
+    const Color& b = endColor.color;
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+const std::shared_ptr<Texture>& ParticleSystem::defaultSprite() {
+    static const std::shared_ptr<Texture> sprite = [] {
+        const int n = 64;
+        std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float f = std::clamp(1 - r, 0.f, 1.f);
+                const float alpha = f * f * (3 - 2 * f);  // smooth falloff to the rim
+                uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(alpha * 255 + 0.5f);
+            }
+        auto t = Texture::fromPixels(n, n, std::move(px));
+        t->mipmaps = true;
+        return t;
+    }();
+    return sprite;
+}
+
+void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
+    t.field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("burstCount", &ParticleSystem::burstCount)
+        .field("bursts", &ParticleSystem::bursts)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("simulationSpace", &ParticleSystem::simulationSpace)
+        .field("shape", &ParticleSystem::shape)
+        .field("radius", &ParticleSystem::radius)
+        .field("angle", &ParticleSystem::angle)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("additive", &ParticleSystem::additive)
+        .field("texture", &ParticleSystem::texture)
+        .method("Play", &ParticleSystem::play)
+        .method("Stop", &ParticleSystem::stop)
+        .method("Clear", &ParticleSystem::clear);
+}
+
+}  // namespace engine

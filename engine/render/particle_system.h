@@ -1,0 +1,129 @@
+#pragma once
+// Particle effects (blood, dust, sparks, fire, arrow impacts): camera-facing soft round
+// sprites, simulated on scaled game time, also without a window.
+//
+//   { "type": "ParticleSystem", "duration": 1, "looping": false, "playOnAwake": true,
+//     "rateOverTime": 0, "burstCount": 30, "bursts": [{"time": 0.5, "count": 10}],
+//     "startLifetime": [0.4, 0.8], "startSpeed": [2, 5], "startSize": [0.1, 0.25],
+//     "sizeOverLifetime": [1, 0.2], "startColor": [0.6, 0, 0, 1], "endColor": [0.3, 0, 0, 0],
+//     "gravityModifier": 1, "simulationSpace": "World", "shape": "Hemisphere", "radius": 0.2,
+//     "angle": 25, "maxParticles": 200, "additive": false, "texture": null }
+//
+// Numbers given as [min, max] are drawn at random for each particle. Shapes emit about the
+// object's forward axis (+z): "Cone" (from a disc of `radius`, spreading by `angle`
+// degrees), "Sphere" and "Hemisphere" (from inside the ball, outwards).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/content/registry.h"
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// A number, or a range [min, max] drawn from for each particle.
+struct FloatRange {
+    float min = 0, max = 0;
+    FloatRange() = default;
+    FloatRange(float v) : min(v), max(v) {}
+    FloatRange(float a, float b) : min(a), max(b) {}
+};
+
+template <>
+struct FieldTraits<FloatRange> {
+    static bool load(FloatRange& v, const Json& j, LoadContext& c);
+    static Json save(const FloatRange& v) { return v.min == v.max ? Json(v.min) : Json::array({v.min, v.max}); }
+    static void copy(const FloatRange& s, FloatRange& d, const CopyContext&) { d = s; }
+};
+
+struct ParticleBurst {
+    float time = 0;  // seconds into each cycle
+    int count = 10;
+    static void reflect(TypeBuilder<ParticleBurst>& t);
+};
+
+enum class ParticleSpace { Local, World };
+enum class ParticleShape { Cone, Sphere, Hemisphere };
+
+class ParticleSystem : public Component {
+public:
+    ~ParticleSystem() override;
+    float duration = 5;
+    bool looping = true;
+    bool playOnAwake = true;
+    float rateOverTime = 10;  // particles per second while emitting
+    int burstCount = 0;       // particles at the start of each cycle
+    std::vector<ParticleBurst> bursts;
+    FloatRange startLifetime{5};
+    FloatRange startSpeed{5};
+    FloatRange startSize{1};
+    Vec2 sizeOverLifetime{1, 1};  // size factor at birth and at death
+    Color startColor = Color::white();
+    ColorChoice endColor;  // the start colour when not set
+    float gravityModifier = 0;
+    ParticleSpace simulationSpace = ParticleSpace::Local;
+    ParticleShape shape = ParticleShape::Cone;
+    float radius = 1;
+    float angle = 25;
+    int maxParticles = 1000;
+    bool additive = false;  // glowing sparks and fire add their light
+    std::shared_ptr<Texture> texture;  // the soft round sprite when null
+
+    struct Particle {
+        Vec3 position;  // in the simulation space
+        Vec3 velocity;
+        float age = 0;
+        float lifetime = 1;
+        float size = 1;
+    };
+
+    // Starts from the beginning; nothing when already playing.
+    void play();
+    // Stops emitting; the particles alive fade out as they would.
+    void stop();
+    // Removes every particle at once.
+    void clear();
+    // Emits `count` particles now (playing or not).
+    void emit(int count);
+    // Between play() and stop(); a system that does not loop stops by itself once its
+    // duration has passed and its last particle is gone.
+    bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    // Seconds into the current cycle.
+    float time() const { return time_; }
+    // Advances the simulation by `dt` seconds (every frame by the scaled frame time).
+    void simulate(float dt);
+
+    // Where a particle is drawn, its size and colour.
+    Vec3 worldPosition(const Particle& p) const;
+    float sizeOf(const Particle& p) const;
+    Color colorOf(const Particle& p) const;
+
+    // A soft round sprite, white with alpha falling off to the rim.
+    static const std::shared_ptr<Texture>& defaultSprite();
+    static const std::vector<ParticleSystem*>& enabledSystems();
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+    static void reflect(TypeBuilder<ParticleSystem>& t);
+
+private:
+    float random01();
+    void emitOne();
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    bool emitting_ = false;
+    float time_ = 0;
+    float totalTime_ = 0;
+    float emitCarry_ = 0;
+    size_t nextBurst_ = 0;
+    bool startBurstDone_ = false;
+    uint32_t rng_ = 0;
+};
+
+}  // namespace engine

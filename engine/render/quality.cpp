@@ -1,0 +1,208 @@
+#include "engine/render/quality.h"
+
+#include <fmt/format.h>
+
+#include "engine/content/content.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    std::shared_ptr<const QualityLevels> levels;
+    int level = 0;
+    QualityLevel current;
+    AnisotropicFiltering aniso = AnisotropicFiltering::Enable;
+    ShadowProjection projection = ShadowProjection::StableFit;
+    Color ambient{0.35f, 0.38f, 0.45f, 1};
+    uint64_t version = 1;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::shared_ptr<const QualityLevels> defaults() {
+    auto l = std::make_shared<QualityLevels>();
+    l->levels.push_back({});
+    return l;
+}
+
+bool refuse(const std::string& what) {
+    log::error("Quality: " + what);
+    return false;
+}
+
+}  // namespace
+
+void QualityLevel::reflect(TypeBuilder<QualityLevel>& t) {
+    t.field("name", &QualityLevel::name)
+        .field("antiAliasing", &QualityLevel::antiAliasing)
+        .field("vSyncCount", &QualityLevel::vSyncCount)
+        .field("textureLimit", &QualityLevel::textureLimit)
+        .field("blendWeights", &QualityLevel::blendWeights)
+        .field("anisotropicFiltering", &QualityLevel::anisotropicFiltering)
+        .field("shadowDistance", &QualityLevel::shadowDistance)
+        .field("shadowCascades", &QualityLevel::shadowCascades)
+        .field("shadowProjection", &QualityLevel::shadowProjection)
+        .field("shadowResolution", &QualityLevel::shadowResolution);
+}
+
+void QualityLevels::reflect(TypeBuilder<QualityLevels>& t) {
+    t.field("levels", &QualityLevels::levels)
+        .field("default", &QualityLevels::defaultLevel)
+        .afterLoad([](QualityLevels& q, const Json&, LoadContext& ctx) {
+            if (q.levels.empty()) ctx.errorAt("/levels", "a list of quality levels needs at least one level");
+            if (q.defaultLevel < 0 || q.defaultLevel >= static_cast<int>(q.levels.size()))
+                ctx.errorAt("/default", fmt::format("the default level {} is not one of the {} levels", q.defaultLevel, q.levels.size()));
+            for (size_t i = 0; i < q.levels.size(); ++i) {
+                const QualityLevel& l = q.levels[i];
+                auto bad = [&](const char* field, const std::string& why) {
+                    ctx.errorAt(fmt::format("/levels/{}/{}", i, field), why);
+                };
+                if (l.antiAliasing != 0 && l.antiAliasing != 2 && l.antiAliasing != 4 && l.antiAliasing != 8)
+                    bad("antiAliasing", "expected 0, 2, 4 or 8 samples");
+                if (l.vSyncCount < 0 || l.vSyncCount > 4) bad("vSyncCount", "expected 0 to 4");
+                if (l.textureLimit < 0 || l.textureLimit > 4) bad("textureLimit", "expected 0 to 4");
+                if (l.blendWeights != 1 && l.blendWeights != 2 && l.blendWeights != 4) bad("blendWeights", "expected 1, 2 or 4 bones");
+                if (l.anisotropicFiltering < 0 || l.anisotropicFiltering > 2) bad("anisotropicFiltering", "expected 0, 1 or 2");
+                if (!(l.shadowDistance >= 0)) bad("shadowDistance", "expected a distance of 0 or more");
+                if (l.shadowCascades != 0 && l.shadowCascades != 2 && l.shadowCascades != 4) bad("shadowCascades", "expected 0, 2 or 4");
+                if (l.shadowProjection < 0 || l.shadowProjection > 1) bad("shadowProjection", "expected 0 (close fit) or 1 (stable fit)");
+                if (l.shadowResolution < 256 || l.shadowResolution > 8192) bad("shadowResolution", "expected 256 to 8192 texels");
+            }
+            return ctx.ok();
+        });
+}
+
+void Quality::setLevels(std::shared_ptr<const QualityLevels> levels) {
+    State& s = state();
+    s.levels = levels && !levels->levels.empty() ? std::move(levels) : defaults();
+    const int d = s.levels->defaultLevel;
+    setLevel(d >= 0 && d < static_cast<int>(s.levels->levels.size()) ? d : 0);
+}
+
+void Quality::loadLevels() {
+    std::shared_ptr<QualityLevels> l;
+    if (content().exists(kLevelsAsset)) {
+        l = content().load<QualityLevels>(kLevelsAsset);
+        if (!l) log::error(fmt::format("Quality: \"{}\" is not a usable list of quality levels; using the defaults", kLevelsAsset));
+    }
+    setLevels(l);
+}
+
+int Quality::levelCount() {
+    if (!state().levels) state().levels = defaults();
+    return static_cast<int>(state().levels->levels.size());
+}
+
+std::vector<std::string> Quality::levelNames() {
+    levelCount();
+    std::vector<std::string> n;
+    for (auto& l : state().levels->levels) n.push_back(l.name);
+    return n;
+}
+
+int Quality::level() { return state().level; }
+
+bool Quality::setLevel(int index) {
+    State& s = state();
+    if (index < 0 || index >= levelCount())
+        return refuse(fmt::format("there is no quality level {} (there are {})", index, levelCount()));
+    s.level = index;
+    const QualityLevel& l = s.levels->levels[index];
+    s.current = l;
+    s.aniso = static_cast<AnisotropicFiltering>(l.anisotropicFiltering);
+    s.projection = static_cast<ShadowProjection>(l.shadowProjection);
+    ++s.version;
+    return true;
+}
+
+int Quality::antiAliasing() { return state().current.antiAliasing; }
+bool Quality::setAntiAliasing(int n) {
+    if (n != 0 && n != 2 && n != 4 && n != 8) return refuse(fmt::format("{} is not a multisample count (0, 2, 4 or 8)", n));
+    state().current.antiAliasing = n;
+    ++state().version;
+    return true;
+}
+
+int Quality::vSyncCount() { return state().current.vSyncCount; }
+bool Quality::setVSyncCount(int n) {
+    if (n < 0 || n > 4) return refuse(fmt::format("{} is not a vertical-sync count (0 to 4)", n));
+    state().current.vSyncCount = n;
+    ++state().version;
+    return true;
+}
+
+int Quality::textureLimit() { return state().current.textureLimit; }
+bool Quality::setTextureLimit(int n) {
+    if (n < 0 || n > 4) return refuse(fmt::format("{} is not a texture size limit (0 to 4 halvings)", n));
+    state().current.textureLimit = n;
+    ++state().version;
+    return true;
+}
+
+int Quality::blendWeights() { return state().current.blendWeights; }
+bool Quality::setBlendWeights(int n) {
+    if (n != 1 && n != 2 && n != 4) return refuse(fmt::format("{} is not a number of bones per vertex (1, 2 or 4)", n));
+    state().current.blendWeights = n;
+    ++state().version;
+    return true;
+}
+
+AnisotropicFiltering Quality::anisotropicFiltering() { return state().aniso; }
+void Quality::setAnisotropicFiltering(AnisotropicFiltering m) {
+    state().aniso = m;
+    state().current.anisotropicFiltering = static_cast<int>(m);
+    ++state().version;
+}
+
+float Quality::shadowDistance() { return state().current.shadowDistance; }
+bool Quality::setShadowDistance(float d) {
+    if (!(d >= 0)) return refuse(fmt::format("{} is not a shadow distance (0 or more)", d));
+    state().current.shadowDistance = d;
+    ++state().version;
+    return true;
+}
+
+int Quality::shadowCascades() { return state().current.shadowCascades; }
+bool Quality::setShadowCascades(int n) {
+    if (n != 0 && n != 2 && n != 4) return refuse(fmt::format("{} is not a number of shadow cascades (0, 2 or 4)", n));
+    state().current.shadowCascades = n;
+    ++state().version;
+    return true;
+}
+
+ShadowProjection Quality::shadowProjection() { return state().projection; }
+void Quality::setShadowProjection(ShadowProjection p) {
+    state().projection = p;
+    state().current.shadowProjection = static_cast<int>(p);
+    ++state().version;
+}
+
+int Quality::shadowResolution() { return state().current.shadowResolution; }
+bool Quality::setShadowResolution(int n) {
+    if (n < 256 || n > 8192) return refuse(fmt::format("{} is not a shadow map size (256 to 8192 texels)", n));
+    state().current.shadowResolution = n;
+    ++state().version;
+    return true;
+}
+
+Color Quality::ambientLight() { return state().ambient; }
+void Quality::setAmbientLight(const Color& c) {
+    state().ambient = c;
+    ++state().version;
+}
+
+uint64_t Quality::version() { return state().version; }
+
+void Quality::reset() {
+    const uint64_t v = state().version;
+    state() = State{};
+    state().version = v + 1;
+    setLevels(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Graphics quality: a level picked from the named levels of the content asset
+// "Quality levels", and the single settings on top of it. Every setter takes effect at
+// once (the renderer picks the change up on its next frame) and every getter returns what
+// was applied. Without a window the values are kept all the same.
+//
+//   { "type": "QualityLevels", "default": 1, "levels": [
+//       { "name": "Fast", "antiAliasing": 0, "vSyncCount": 1, "textureLimit": 1, "blendWeights": 2,
+//         "anisotropicFiltering": 0, "shadowDistance": 40, "shadowCascades": 0,
+//         "shadowProjection": 1, "shadowResolution": 1024 }, ... ] }
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/registry.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class AnisotropicFiltering { Disable = 0, Enable = 1, ForceEnable = 2 };
+enum class ShadowProjection { CloseFit = 0, StableFit = 1 };
+
+struct QualityLevel {
+    std::string name = "Default";
+    int antiAliasing = 2;    // multisamples: 0, 2, 4 or 8
+    int vSyncCount = 1;      // display refreshes per frame; 0 = off
+    int textureLimit = 0;    // 0 full size, each step halves
+    int blendWeights = 4;    // bones per skinned vertex: 1, 2 or 4
+    int anisotropicFiltering = 1;
+    float shadowDistance = 60;
+    int shadowCascades = 2;  // 0 (one plain map), 2 or 4
+    int shadowProjection = 1;
+    int shadowResolution = 2048;  // texels per side of each cascade's map
+    static void reflect(TypeBuilder<QualityLevel>& t);
+};
+
+class QualityLevels : public Asset {
+public:
+    std::vector<QualityLevel> levels;
+    int defaultLevel = 0;
+    static void reflect(TypeBuilder<QualityLevels>& t);
+};
+
+class Quality {
+public:
+    // The content path the levels are read from when the renderer starts.
+    static constexpr const char* kLevelsAsset = "Quality levels";
+
+    // Replaces the list of levels (null: one level of defaults) and applies the default one.
+    static void setLevels(std::shared_ptr<const QualityLevels> levels);
+    // Reads kLevelsAsset from the content when it exists; one level of defaults otherwise.
+    static void loadLevels();
+    static int levelCount();
+    static std::vector<std::string> levelNames();
+    static int level();
+    // Applies every value of the level. False (and an error line) for an index out of range.
+    static bool setLevel(int index);
+
+    // Each setter refuses a value outside its range with an error line, keeping the old one.
+    static int antiAliasing();
+    static bool setAntiAliasing(int samples);  // 0, 2, 4, 8
+    static int vSyncCount();
+    static bool setVSyncCount(int count);  // 0 .. 4
+    static int textureLimit();
+    static bool setTextureLimit(int halvings);  // 0 .. 4
+    static int blendWeights();
+    static bool setBlendWeights(int bones);  // 1, 2, 4
+    static AnisotropicFiltering anisotropicFiltering();
+    static void setAnisotropicFiltering(AnisotropicFiltering mode);
+    static float shadowDistance();
+    static bool setShadowDistance(float distance);  // >= 0; 0 = no shadows
+    static int shadowCascades();
+    static bool setShadowCascades(int cascades);  // 0, 2, 4
+    static ShadowProjection shadowProjection();
+    static void setShadowProjection(ShadowProjection p);
+    static int shadowResolution();
+    static bool setShadowResolution(int texels);  // 256 .. 8192
+    static Color ambientLight();
+    static void setAmbientLight(const Color& c);
+
+    // Grows with every change (the renderer compares it to what it last applied).
+    static uint64_t version();
+    // Back to one level of defaults (tests).
+    static void reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,278 @@
+// What the renderer draws, decided without a window: instanced batches, culling, the
+// transparent order, shadow casters and cascades, particle runs, draw-call counts.
+#include <gtest/gtest.h>
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/render/quality.h"
+#include "engine/render/shadow_cascades.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+using namespace engine::render;
+
+namespace {
+
+class RenderBatching : public testing_support::WorldTest {
+protected:
+    RenderBatching() {
+        Camera::setScreenSize({1280, 720});
+        Quality::reset();
+        Object& c = world.createObject("Camera");
+        c.setTag("MainCamera");
+        c.setPosition({0, 2, -10});
+        camera = &c.addComponent<Camera>();
+    }
+    ~RenderBatching() override { Quality::reset(); }
+
+    MeshRenderer& add(PrimitiveType type, const Vec3& at, const Color& color = Color::white(), Shader shader = Shader::Standard) {
+        Object& o = world.createObject(primitiveName(type));
+        o.setPosition(at);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = primitiveMesh(type);
+        r.setColor(color);
+        r.setShader(shader);
+        return r;
+    }
+    Light& sun(bool shadows = true) {
+        Object& o = world.createObject("Sun");
+        o.setEulerAngles({50, 30, 0});
+        auto& l = o.addComponent<Light>();
+        l.shadows = shadows;
+        return l;
+    }
+    CameraFrame& build() {
+        builder.build(*camera, world, frame);
+        return frame;
+    }
+    static size_t used(const std::vector<DrawBatch>& list) {
+        size_t n = 0;
+        for (auto& b : list) n += b.instances.empty() ? 0 : 1;
+        return n;
+    }
+    Camera* camera = nullptr;
+    FrameBuilder builder;
+    CameraFrame frame;
+};
+
+TEST_F(RenderBatching, ObjectsSharingMeshShaderAndTextureDrawInOneBatch) {
+    for (int i = 0; i < 30; ++i) add(PrimitiveType::Cube, {i % 6 - 3.f, 0, 5.f + i / 6}, Color(i / 30.f, 0, 0, 1));
+    for (int i = 0; i < 10; ++i) add(PrimitiveType::Sphere, {i - 5.f, 1, 8});
+    for (int i = 0; i < 5; ++i) add(PrimitiveType::Sphere, {i - 2.f, 3, 8}, Color::white(), Shader::UnlitColor);
+    CameraFrame& f = build();
+    ASSERT_EQ(used(f.opaque), 3u);
+    size_t cubes = 0;
+    for (auto& b : f.opaque) {
+        if (b.mesh != primitiveMesh(PrimitiveType::Cube).get() || b.instances.empty()) continue;
+        cubes = b.instances.size();
+        // Each instance keeps its own colour and place.
+        EXPECT_FLOAT_EQ(b.instances[7].color.r, 7 / 30.f);
+        EXPECT_FLOAT_EQ(b.instances[7].model[3].x, 7 % 6 - 3.f);
+    }
+    EXPECT_EQ(cubes, 30u);
+    EXPECT_EQ(FrameBuilder::drawCalls(f), 3u);
+    EXPECT_EQ(f.renderersDrawn, 45u);
+}
+
+TEST_F(RenderBatching, WhatTheCameraCannotSeeIsLeftOut) {
+    add(PrimitiveType::Cube, {0, 2, 0});          // ahead
+    add(PrimitiveType::Cube, {0, 2, -20});        // behind
+    add(PrimitiveType::Cube, {200, 2, 10});       // far to the side
+    add(PrimitiveType::Cube, {0, 2, 2000});       // past the far plane
+    MeshRenderer& off = add(PrimitiveType::Cube, {1, 2, 0});
+    off.setEnabled(false);
+    MeshRenderer& hidden = add(PrimitiveType::Cube, {-1, 2, 0});
+    hidden.object().setActive(false);
+    CameraFrame& f = build();
+    EXPECT_EQ(f.renderersDrawn, 1u);
+    // A big object whose centre is off screen still shows.
+    MeshRenderer& wall = add(PrimitiveType::Plane, {0, 2, 0});
+    wall.object().setLocalScale({100, 1, 100});
+    EXPECT_EQ(build().renderersDrawn, 2u);
+}
+
+TEST_F(RenderBatching, TransparentObjectsDrawBackToFrontAfterMergingNeighbours) {
+    const Shader glass = Shader::UnlitAlphaWithFade;
+    add(PrimitiveType::Cube, {0, 2, 5}, {1, 0, 0, 0.5f}, glass);    // near
+    add(PrimitiveType::Cube, {0, 2, 25}, {0, 0, 1, 0.5f}, glass);   // far
+    add(PrimitiveType::Sphere, {0, 2, 15}, {0, 1, 0, 0.5f}, glass); // between
+    add(PrimitiveType::Cube, {2, 2, 24}, {0, 0, 0.5f, 0.5f}, glass);
+    add(PrimitiveType::Cube, {0, 0, 0});  // opaque
+    CameraFrame& f = build();
+    EXPECT_EQ(used(f.opaque), 1u);
+    ASSERT_EQ(f.transparent.size(), 3u);  // far cubes, the sphere, the near cube
+    ASSERT_EQ(f.transparentOrder.size(), 3u);
+    EXPECT_EQ(f.transparent[0].instances.size(), 2u);
+    EXPECT_EQ(f.transparent[0].instances[0].color.b, 1);  // the farthest first
+    EXPECT_EQ(f.transparent[1].mesh, primitiveMesh(PrimitiveType::Sphere).get());
+    EXPECT_EQ(f.transparent[2].instances[0].color.r, 1);
+}
+
+TEST_F(RenderBatching, ShadowCastersAreOpaqueRenderersThatCastWithinTheShadowBox) {
+    sun();
+    add(PrimitiveType::Cube, {0, 0, 5});
+    add(PrimitiveType::Cube, {1, 0, 5}).castShadows = false;
+    add(PrimitiveType::Cube, {2, 0, 5}, {1, 1, 1, 0.5f}, Shader::UnlitAlphaWithFade);
+    add(PrimitiveType::Sphere, {0, 0, 900});  // far past the shadow distance
+    CameraFrame& f = build();
+    ASSERT_GT(f.shadows.count, 0);
+    ASSERT_EQ(used(f.casters), 1u);
+    EXPECT_EQ(f.castersDrawn, 1u);
+    // Shadows off in the settings, or on the light: no casters and no shadow draws.
+    Quality::setShadowDistance(0);
+    EXPECT_EQ(build().shadows.count, 0);
+    EXPECT_EQ(FrameBuilder::drawCalls(frame), 3u);  // two opaque batches, one transparent
+    Quality::setShadowDistance(50);
+    world.find("Sun")->getComponent<Light>()->shadows = false;
+    EXPECT_EQ(build().shadows.count, 0);
+}
+
+TEST_F(RenderBatching, TheCascadeCountFollowsTheQualitySetting) {
+    sun();
+    for (int cascades : {0, 2, 4}) {
+        ASSERT_TRUE(Quality::setShadowCascades(cascades));
+        CameraFrame& f = build();
+        EXPECT_EQ(f.shadows.count, cascades == 0 ? 1 : cascades);
+        // The cascades run one after the other out to the shadow distance.
+        for (int i = 1; i < f.shadows.count; ++i) EXPECT_GT(f.shadows.splitFar[i], f.shadows.splitFar[i - 1]);
+        EXPECT_NEAR(f.shadows.splitFar[f.shadows.count - 1], Quality::shadowDistance(), 1e-3f);
+    }
+}
+
+TEST_F(RenderBatching, TheLightAndAmbientComeFromTheStrongestLightAndTheSettings) {
+    Light& weak = sun();
+    weak.intensity = 0.2f;
+    Light& strong = sun();
+    strong.intensity = 1.5f;
+    strong.color = {1, 0.5f, 0.25f, 1};
+    strong.object().setEulerAngles({90, 0, 0});
+    Quality::setAmbientLight({0.1f, 0.2f, 0.3f, 1});
+    CameraFrame& f = build();
+    ASSERT_TRUE(f.hasLight);
+    EXPECT_NEAR(f.lightColor.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(f.lightColor.z, 0.375f, 1e-5f);
+    EXPECT_NEAR(f.lightDirection.y, -1, 1e-5f);  // pitched 90: straight down
+    EXPECT_NEAR(f.ambient.z, 0.3f, 1e-6f);
+}
+
+TEST_F(RenderBatching, ParticleSystemsJoinTheTransparentPassInDepthOrder) {
+    add(PrimitiveType::Cube, {0, 2, 20}, {1, 1, 1, 0.5f}, Shader::UnlitAlphaWithFade);
+    Object& e = world.createObject("Sparks");
+    e.setPosition({0, 2, 5});
+    e.setActive(false);
+    auto& ps = e.addComponent<ParticleSystem>();
+    ps.rateOverTime = 0;
+    ps.burstCount = 8;
+    ps.startSpeed = FloatRange(0);
+    ps.additive = true;
+    e.setActive(true);
+    frames(1);
+    CameraFrame& f = build();
+    ASSERT_EQ(f.transparentOrder.size(), 2u);
+    EXPECT_FALSE(f.transparentOrder[0].particles);  // the far cube first
+    ASSERT_TRUE(f.transparentOrder[1].particles);
+    ASSERT_EQ(f.particleRuns.size(), 1u);
+    EXPECT_EQ(f.particleRuns[0].count, 8u);
+    EXPECT_TRUE(f.particleRuns[0].additive);
+    EXPECT_EQ(f.particleRuns[0].texture, ParticleSystem::defaultSprite().get());
+    EXPECT_EQ(f.particles.size(), 8u);
+}
+
+TEST_F(RenderBatching, AnArmyOfTwoThousandUnitsDrawsInFewerThanFiftyCalls) {
+    sun();
+    Quality::setShadowCascades(4);
+    Object& field = world.createObject("Field");
+    field.addComponent<MeshRenderer>().mesh = primitiveMesh(PrimitiveType::Plane);
+    field.setLocalScale({20, 1, 20});
+    const PrimitiveType parts[10] = {PrimitiveType::Capsule, PrimitiveType::Sphere, PrimitiveType::Cube, PrimitiveType::Cube,
+                                     PrimitiveType::Cylinder, PrimitiveType::Cylinder, PrimitiveType::Cube, PrimitiveType::Cube,
+                                     PrimitiveType::Cone, PrimitiveType::Sphere};
+    for (int u = 0; u < 2000; ++u) {
+        Object& unit = world.createObject("Unit");
+        unit.setPosition({(u % 50) - 25.f, 0, 5.f + u / 50});
+        for (int p = 0; p < 10; ++p) {
+            Object& part = world.createObject("Part", &unit);
+            part.setLocalPosition({0, p * 0.2f, 0});
+            part.setLocalScale(Vec3(0.3f));
+            auto& r = part.addComponent<MeshRenderer>();
+            r.mesh = primitiveMesh(parts[p]);
+            r.setColor(u % 2 ? Color(0.8f, 0.1f, 0.1f, 1) : Color(0.1f, 0.2f, 0.8f, 1));
+        }
+    }
+    CameraFrame& f = build();
+    EXPECT_EQ(f.renderersVisited, 20001u);
+    EXPECT_LT(FrameBuilder::drawCalls(f), 50u);
+    EXPECT_GT(f.renderersDrawn, 10000u);
+}
+
+// ------------------------------------------------------------------ cascades
+
+CascadeInput cascadeInput(float yaw, ShadowProjection fit) {
+    CascadeInput in;
+    in.cameraToWorld = glm::translate(Mat4(1), Vec3(3, 10, -4)) * glm::mat4_cast(quatFromEuler({30, yaw, 0}));
+    in.fovY = glm::radians(60.f);
+    in.aspect = 16 / 9.f;
+    in.nearClip = 0.3f;
+    in.shadowDistance = 80;
+    in.cascades = 4;
+    in.fit = fit;
+    in.resolution = 1024;
+    in.lightDirection = glm::normalize(Vec3(0.3f, -1, 0.5f));
+    return in;
+}
+
+TEST(RenderCascades, StableFitKeepsEachMapsSizeAsTheCameraTurnsAndMovesInWholeTexels) {
+    const CascadeSet a = computeCascades(cascadeInput(0, ShadowProjection::StableFit));
+    const CascadeSet b = computeCascades(cascadeInput(37, ShadowProjection::StableFit));
+    ASSERT_EQ(a.count, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 sa = a.boxMax[i] - a.boxMin[i], sb = b.boxMax[i] - b.boxMin[i];
+        EXPECT_NEAR(sa.x, sb.x, 1e-3f);
+        EXPECT_NEAR(sa.y, sb.y, 1e-3f);
+        const float texel = sa.x / 1024.f;
+        const float steps = (b.boxMin[i].x - a.boxMin[i].x) / texel;
+        EXPECT_NEAR(steps, std::round(steps), 1e-2f);
+    }
+}
+
+TEST(RenderCascades, EitherFitHoldsItsWholeSliceOfTheView) {
+    for (ShadowProjection fit : {ShadowProjection::CloseFit, ShadowProjection::StableFit}) {
+        const CascadeInput in = cascadeInput(20, fit);
+        const CascadeSet s = computeCascades(in);
+        float near = in.nearClip;
+        for (int i = 0; i < s.count; ++i) {
+            const float far = s.splitFar[i];
+            const float ty = std::tan(in.fovY / 2), tx = ty * in.aspect;
+            for (int k = 0; k < 8; ++k) {
+                const float d = k & 4 ? far : near;
+                const Vec3 world = Vec3(in.cameraToWorld * Vec4((k & 1 ? 1 : -1) * tx * d, (k & 2 ? 1 : -1) * ty * d, d, 1));
+                const Vec4 clip = s.viewProjection[i] * Vec4(world, 1);
+                EXPECT_LE(std::abs(clip.x), 1.0001f);
+                EXPECT_LE(std::abs(clip.y), 1.0001f);
+                EXPECT_LE(std::abs(clip.z), 1.0001f);
+            }
+            near = far;
+        }
+        // The close fit is the tighter of the two.
+        if (fit == ShadowProjection::CloseFit) {
+            const CascadeSet stable = computeCascades(cascadeInput(20, ShadowProjection::StableFit));
+            EXPECT_LT((s.boxMax[0] - s.boxMin[0]).x * (s.boxMax[0] - s.boxMin[0]).y,
+                      (stable.boxMax[0] - stable.boxMin[0]).x * (stable.boxMax[0] - stable.boxMin[0]).y);
+        }
+    }
+}
+
+TEST(RenderCascades, NoShadowDistanceMeansNoMaps) {
+    CascadeInput in = cascadeInput(0, ShadowProjection::CloseFit);
+    in.shadowDistance = 0;
+    EXPECT_EQ(computeCascades(in).count, 0);
+}
+
+}  // namespace

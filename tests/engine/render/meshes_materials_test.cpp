@@ -1,0 +1,219 @@
+// Primitives, mesh and material assets, renderer colour and shader overrides, primitive
+// objects with their colliders.
+#include <gtest/gtest.h>
+
+#include "engine/app/modules.h"
+#include "engine/content/content.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderContent : public testing_support::WorldTest {
+protected:
+    RenderContent() { render::registerTypes(); }
+
+    std::shared_ptr<Asset> asset(const std::string& text, const std::string& path = "Meshes/thing") {
+        JsonError err;
+        auto doc = parseJson(text, path + ".json", err);
+        EXPECT_TRUE(doc) << err.text();
+        errors.clear();
+        return content().loadJsonAsset(*doc, path, errors);
+    }
+    std::unique_ptr<Object> object(const std::string& components) {
+        JsonError err;
+        auto doc = parseJson(R"({"name": "Thing", "components": [)" + components + "]}", "thing.json", err);
+        EXPECT_TRUE(doc) << err.text();
+        LoadContext ctx;
+        ctx.doc = &*doc;
+        ctx.file = "thing.json";
+        auto o = buildObject(doc->root, ctx);
+        errors = ctx.errors;
+        return ctx.ok() ? std::move(o) : nullptr;
+    }
+    bool errorsMention(const std::string& s) const {
+        for (auto& e : errors)
+            if (e.find(s) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> errors;
+};
+
+TEST_F(RenderContent, EveryPrimitiveFacesOutwards) {
+    for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
+                            PrimitiveType::Plane, PrimitiveType::Cone}) {
+        const Mesh& m = *primitiveMesh(t);
+        SCOPED_TRACE(primitiveName(t));
+        ASSERT_GT(m.indices.size(), 0u);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        ASSERT_EQ(m.normals.size(), m.vertices.size());
+        int inward = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]], c = m.vertices[m.indices[i + 2]];
+            const Vec3 face = glm::cross(b - a, c - a);
+            // Out of the shape: away from its centre (the plane: up).
+            const Vec3 out = t == PrimitiveType::Plane ? Vec3(0, 1, 0) : (a + b + c) / 3.f - m.boundsCenter;
+            if (glm::dot(face, out) <= 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+        EXPECT_EQ(m.name(), primitiveName(t));
+    }
+}
+
+TEST_F(RenderContent, PrimitivesHaveTheUsualSizes) {
+    struct Case {
+        PrimitiveType type;
+        Vec3 size;
+    };
+    const Case cases[] = {{PrimitiveType::Cube, {1, 1, 1}},     {PrimitiveType::Sphere, {1, 1, 1}},
+                          {PrimitiveType::Capsule, {1, 2, 1}},  {PrimitiveType::Cylinder, {1, 2, 1}},
+                          {PrimitiveType::Plane, {10, 0, 10}},  {PrimitiveType::Cone, {1, 1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(primitiveName(c.type));
+        const Mesh& m = *primitiveMesh(c.type);
+        const Vec3 size = m.boundsMax - m.boundsMin;
+        EXPECT_NEAR(size.x, c.size.x, 1e-3f);
+        EXPECT_NEAR(size.y, c.size.y, 1e-3f);
+        EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+        EXPECT_NEAR(glm::length(m.boundsCenter), 0, 1e-3f);
+    }
+    EXPECT_EQ(primitiveByName("Capsule"), PrimitiveType::Capsule);
+    EXPECT_FALSE(primitiveByName("cube"));
+}
+
+TEST_F(RenderContent, AMeshAssetGetsNormalsAndBounds) {
+    auto a = asset(R"({"type": "Mesh", "vertices": [[0,0,0], [0,0,1], [1,0,0]], "indices": [0, 1, 2]})");
+    auto m = std::dynamic_pointer_cast<Mesh>(a);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->normals.size(), 3u);
+    // Wound clockwise seen from above: the face looks up.
+    EXPECT_NEAR(m->normals[0].y, 1, 1e-5f);
+    EXPECT_EQ(m->uvs.size(), 3u);
+    EXPECT_EQ(m->boundsMax, Vec3(1, 0, 1));
+}
+
+TEST_F(RenderContent, BrokenMeshesAreRefusedWithTheReason) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type": "Mesh", "vertices": [[0,0,0], [0,0,1], [1,0,0]], "indices": [0, 1, 7]})", "index 2 is 7, past the 3 vertices"},
+        {R"({"type": "Mesh", "vertices": [[0,0,0], [0,0,1], [1,0,0]], "indices": [0, 1]})", "2 indices do not make whole triangles"},
+        {R"({"type": "Mesh", "vertices": [[0,0,0]], "normals": [[0,1,0], [0,1,0]], "indices": []})", "2 normals for 1 vertices"},
+        {R"({"type": "Mesh", "vertices": [[0,0]], "indices": []})", "[x, y, z]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_FALSE(asset(c.json));
+        EXPECT_TRUE(errorsMention(c.message)) << (errors.empty() ? "" : errors[0]);
+        EXPECT_TRUE(errorsMention("Meshes/thing.json:1: field '"));
+    }
+}
+
+TEST_F(RenderContent, MaterialShaderNamesAreChecked) {
+    auto m = std::dynamic_pointer_cast<Material>(asset(R"({"type": "Material", "shader": "Unlit/Color", "color": "#ff000080"})", "Stone"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->shaderId(), Shader::UnlitColor);
+    EXPECT_NEAR(m->color.a, 128 / 255.f, 1e-4f);
+
+    EXPECT_FALSE(asset(R"({"type": "Material", "shader": "Toon"})", "Toon"));
+    EXPECT_TRUE(errorsMention("unknown shader \"Toon\" (the shaders are Standard, Unlit/Color, Unlit/UnlitAlphaWithFade)"));
+
+    EXPECT_FALSE(m->setShader("Glass"));
+    EXPECT_EQ(m->shaderId(), Shader::UnlitColor);
+    EXPECT_TRUE(logs.containsError("unknown shader \"Glass\""));
+    EXPECT_TRUE(isTransparent(Shader::UnlitAlphaWithFade));
+    EXPECT_FALSE(isTransparent(Shader::Standard));
+}
+
+TEST_F(RenderContent, ARendererNamesAPrimitiveOrAMeshAsset) {
+    auto o = object(R"({"type": "MeshRenderer", "mesh": "Sphere", "color": [0, 1, 0], "castShadows": false})");
+    ASSERT_TRUE(o);
+    auto* r = o->getComponent<MeshRenderer>();
+    EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Sphere));
+    EXPECT_EQ(r->getColor(), Color(0, 1, 0, 1));
+    EXPECT_EQ(r->shaderId(), Shader::Standard);
+    EXPECT_FALSE(r->castShadows);
+
+    EXPECT_FALSE(object(R"({"type": "MeshRenderer", "mesh": "Dodecahedron"})"));
+    EXPECT_TRUE(errorsMention("field 'components/0/mesh': no asset \"Dodecahedron\""));
+    EXPECT_FALSE(object(R"({"type": "MeshRenderer", "shader": "Chrome"})"));
+    EXPECT_TRUE(errorsMention("field 'components/0/shader': unknown shader \"Chrome\""));
+}
+
+TEST_F(RenderContent, RendererColourAndShaderFallBackToTheMaterial) {
+    auto mat = std::make_shared<Material>();
+    mat->color = {0.2f, 0.4f, 0.6f, 1};
+    mat->shader = {Shader::UnlitColor, true};
+    Object& o = world.createObject("Unit");
+    auto& r = o.addComponent<MeshRenderer>();
+    r.material = mat;
+    EXPECT_EQ(r.getColor(), mat->color);
+    EXPECT_EQ(r.shaderId(), Shader::UnlitColor);
+
+    // A run-time change touches this renderer only.
+    Object& other = world.createObject("Other");
+    auto& r2 = other.addComponent<MeshRenderer>();
+    r2.material = mat;
+    ASSERT_TRUE(r.setShader("Unlit/UnlitAlphaWithFade"));
+    r.setColor({1, 0, 0, 0.5f});
+    EXPECT_EQ(r.shaderName(), "Unlit/UnlitAlphaWithFade");
+    EXPECT_EQ(r.getColor(), Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(r2.getColor(), mat->color);
+    EXPECT_EQ(r2.shaderId(), Shader::UnlitColor);
+    EXPECT_EQ(mat->color, Color(0.2f, 0.4f, 0.6f, 1));
+
+    EXPECT_FALSE(r.setShader("Nope"));
+    EXPECT_EQ(r.shaderId(), Shader::UnlitAlphaWithFade);
+    EXPECT_TRUE(logs.containsError("MeshRenderer on Unit: unknown shader \"Nope\""));
+
+    // Animation clips fade it by its alpha.
+    const float half = 0.25f;
+    EXPECT_TRUE(r.setAnimatedProperty("alpha", &half, 1));
+    EXPECT_FLOAT_EQ(r.getColor().a, 0.25f);
+    EXPECT_FALSE(r.setAnimatedProperty("glow", &half, 1));
+    r.clearOverrides();
+    EXPECT_EQ(r.getColor(), mat->color);
+}
+
+TEST_F(RenderContent, TemplateCopiesKeepTheOverrides) {
+    auto o = object(R"({"type": "MeshRenderer", "mesh": "Cube", "shader": "Unlit/Color", "color": [1, 1, 0, 1]})");
+    ASSERT_TRUE(o);
+    CopyContext ctx;
+    auto copy = cloneTree(*o, ctx);
+    auto* r = copy->getComponent<MeshRenderer>();
+    EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Cube));
+    EXPECT_EQ(r->shaderId(), Shader::UnlitColor);
+    EXPECT_EQ(r->getColor(), Color(1, 1, 0, 1));
+}
+
+TEST_F(RenderContent, PrimitiveObjectsGetTheirCollidersWhenPhysicsHasThem) {
+    physics::registerTypes();
+    Object& cube = createPrimitive(PrimitiveType::Cube);
+    EXPECT_EQ(cube.name(), "Cube");
+    EXPECT_TRUE(cube.live());
+    auto* r = cube.getComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Cube));
+    const TypeInfo* box = registry().find("BoxCollider");
+    if (!box) GTEST_SKIP() << "the physics module registers no colliders yet";
+    bool hasBox = false;
+    for (auto& c : cube.components()) hasBox = hasBox || c->typeInfo() == box;
+    EXPECT_TRUE(hasBox);
+
+    Object& ball = createPrimitive(PrimitiveType::Sphere, "Ball");
+    EXPECT_EQ(ball.name(), "Ball");
+    const TypeInfo* sphere = registry().find("SphereCollider");
+    ASSERT_NE(sphere, nullptr);
+    bool hasSphere = false;
+    for (auto& c : ball.components()) hasSphere = hasSphere || c->typeInfo() == sphere;
+    EXPECT_TRUE(hasSphere);
+}
+
+}  // namespace

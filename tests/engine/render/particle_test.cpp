@@ -1,0 +1,230 @@
+// Particle systems without a window: playing, stopping, bursts, lifetimes, spaces.
+#include <gtest/gtest.h>
+
+#include "engine/content/content.h"
+#include "engine/render/particle_system.h"
+#include "tests/support/test_world.h"
+
+namespace engine::render {
+void registerTypes();
+}
+
+using namespace engine;
+
+namespace {
+
+class RenderParticles : public testing_support::WorldTest {
+protected:
+    RenderParticles() { render::registerTypes(); }
+    ParticleSystem& make(bool playOnAwake = true) {
+        Object& o = world.createObject("Effect");
+        o.setActive(false);  // set up before it wakes
+        auto& ps = o.addComponent<ParticleSystem>();
+        ps.playOnAwake = playOnAwake;
+        ps.rateOverTime = 0;
+        ps.startLifetime = FloatRange(1);
+        ps.startSpeed = FloatRange(0);
+        return ps;
+    }
+    void start(ParticleSystem& ps) { ps.object().setActive(true); }
+};
+
+TEST_F(RenderParticles, PlaysOnAwakeAndStopsOnRequest) {
+    ParticleSystem& ps = make();
+    ps.rateOverTime = 50;
+    EXPECT_FALSE(ps.isPlaying());
+    start(ps);
+    EXPECT_TRUE(ps.isPlaying());
+    frames(30);  // half a second
+    EXPECT_NEAR(ps.particleCount(), 25, 1);
+    ps.stop();
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_FALSE(ps.isEmitting());
+    const int alive = ps.particleCount();
+    frames(6);
+    EXPECT_LE(ps.particleCount(), alive);  // no new ones
+    frames(60);                            // past every lifetime
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_FALSE(ps.isPlaying());
+}
+
+TEST_F(RenderParticles, WithoutPlayOnAwakeItWaitsForPlay) {
+    ParticleSystem& ps = make(false);
+    ps.burstCount = 5;
+    start(ps);
+    frames(3);
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 0);
+    ps.play();
+    EXPECT_TRUE(ps.isPlaying());
+    frames(1);
+    EXPECT_EQ(ps.particleCount(), 5);
+}
+
+TEST_F(RenderParticles, AnEffectThatDoesNotLoopEndsByItself) {
+    ParticleSystem& ps = make();
+    ps.looping = false;
+    ps.duration = 0.5f;
+    ps.burstCount = 10;
+    ps.startLifetime = FloatRange(0.25f);
+    start(ps);
+    frames(1);
+    EXPECT_EQ(ps.particleCount(), 10);
+    frames(24);  // 25 frames: the burst has died, the duration not yet run out
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_TRUE(ps.isPlaying());
+    frames(12);
+    EXPECT_FALSE(ps.isPlaying());
+    // Played again it starts over.
+    ps.play();
+    frames(1);
+    EXPECT_EQ(ps.particleCount(), 10);
+}
+
+TEST_F(RenderParticles, BurstsRepeatEveryCycleOfALoopingEffect) {
+    ParticleSystem& ps = make();
+    ps.duration = 0.5f;
+    ps.burstCount = 4;
+    ps.bursts = {{0.25f, 3}};
+    ps.startLifetime = FloatRange(10);
+    start(ps);
+    frames(1);
+    EXPECT_EQ(ps.particleCount(), 4);
+    frames(15);  // past 0.25 s
+    EXPECT_EQ(ps.particleCount(), 7);
+    frames(15);  // into the second cycle
+    EXPECT_EQ(ps.particleCount(), 11);
+}
+
+TEST_F(RenderParticles, MaxParticlesCapsTheCount) {
+    ParticleSystem& ps = make();
+    ps.maxParticles = 12;
+    ps.burstCount = 50;
+    start(ps);
+    frames(1);
+    EXPECT_EQ(ps.particleCount(), 12);
+}
+
+TEST_F(RenderParticles, PausedGameTimeHoldsEverything) {
+    ParticleSystem& ps = make();
+    ps.rateOverTime = 100;
+    start(ps);
+    world.clock().timeScale = 0;
+    frames(30);
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_FLOAT_EQ(ps.time(), 0);
+    world.clock().timeScale = 1;
+    frames(6);
+    EXPECT_GT(ps.particleCount(), 0);
+}
+
+TEST_F(RenderParticles, DeactivatingClearsAndReactivatingPlaysAgain) {
+    ParticleSystem& ps = make();
+    ps.burstCount = 6;
+    ps.startLifetime = FloatRange(10);
+    start(ps);
+    frames(2);
+    ASSERT_EQ(ps.particleCount(), 6);
+    ps.object().setActive(false);
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 0);
+    ps.object().setActive(true);
+    EXPECT_TRUE(ps.isPlaying());
+    frames(1);
+    EXPECT_EQ(ps.particleCount(), 6);
+}
+
+TEST_F(RenderParticles, WorldSpaceParticlesStayWhereTheyWereBornLocalOnesFollow) {
+    ParticleSystem& local = make();
+    ParticleSystem& inWorld = make();
+    inWorld.simulationSpace = ParticleSpace::World;
+    for (ParticleSystem* ps : {&local, &inWorld}) {
+        ps->burstCount = 1;
+        ps->radius = 0;
+        ps->startLifetime = FloatRange(10);
+        start(*ps);
+    }
+    frames(1);
+    for (ParticleSystem* ps : {&local, &inWorld}) ps->object().setPosition({10, 0, 0});
+    EXPECT_NEAR(local.worldPosition(local.particles()[0]).x, 10, 1e-4f);
+    EXPECT_NEAR(inWorld.worldPosition(inWorld.particles()[0]).x, 0, 1e-4f);
+}
+
+TEST_F(RenderParticles, ParticlesMoveAtTheirSpeedAndFallWithGravity) {
+    ParticleSystem& ps = make();
+    ps.burstCount = 20;
+    ps.radius = 0;
+    ps.angle = 0;  // straight along the forward axis
+    ps.startSpeed = FloatRange(2);
+    ps.gravityModifier = 1;
+    ps.simulationSpace = ParticleSpace::World;
+    start(ps);
+    frames(1);   // born
+    frames(30);  // half a second in flight
+    for (const auto& p : ps.particles()) {
+        EXPECT_NEAR(p.position.z, 1.0f, 0.05f);
+        EXPECT_NEAR(p.position.y, -0.5f * 9.81f * 0.25f, 0.1f);
+    }
+}
+
+TEST_F(RenderParticles, ColourAndSizeChangeOverLife) {
+    ParticleSystem& ps = make();
+    ps.burstCount = 1;
+    ps.startSize = FloatRange(2);
+    ps.sizeOverLifetime = {1, 0};
+    ps.startColor = {1, 0, 0, 1};
+    ps.endColor = {{0, 0, 1, 0}, true};
+    start(ps);
+    frames(1);
+    frames(30);
+    const auto& p = ps.particles().at(0);
+    EXPECT_NEAR(ps.sizeOf(p), 1, 0.05f);
+    EXPECT_NEAR(ps.colorOf(p).r, 0.5f, 0.03f);
+    EXPECT_NEAR(ps.colorOf(p).b, 0.5f, 0.03f);
+}
+
+TEST_F(RenderParticles, LoadsFromContentWithRangesAndRefusesBadNames) {
+    auto load = [&](const std::string& components, std::string& errors) -> std::unique_ptr<Object> {
+        JsonError err;
+        auto doc = parseJson(R"({"name": "Dust", "components": [)" + components + "]}", "dust.json", err);
+        EXPECT_TRUE(doc) << err.text();
+        LoadContext ctx;
+        ctx.doc = &*doc;
+        ctx.file = "dust.json";
+        auto o = buildObject(doc->root, ctx);
+        for (auto& e : ctx.errors) errors += e + "\n";
+        return ctx.ok() ? std::move(o) : nullptr;
+    };
+    std::string errors;
+    auto o = load(R"({"type": "ParticleSystem", "startSpeed": [2, 5], "startSize": 0.3, "shape": "Hemisphere",
+                      "simulationSpace": "World", "endColor": [1, 1, 1, 0], "bursts": [{"time": 0.1, "count": 3}]})",
+                  errors);
+    ASSERT_TRUE(o) << errors;
+    auto* ps = o->getComponent<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FLOAT_EQ(ps->startSpeed.min, 2);
+    EXPECT_FLOAT_EQ(ps->startSpeed.max, 5);
+    EXPECT_FLOAT_EQ(ps->startSize.min, 0.3f);
+    EXPECT_FLOAT_EQ(ps->startSize.max, 0.3f);
+    EXPECT_EQ(ps->shape, ParticleShape::Hemisphere);
+    EXPECT_EQ(ps->simulationSpace, ParticleSpace::World);
+    EXPECT_TRUE(ps->endColor.set);
+    ASSERT_EQ(ps->bursts.size(), 1u);
+    EXPECT_EQ(ps->bursts[0].count, 3);
+
+    errors.clear();
+    EXPECT_FALSE(load(R"({"type": "ParticleSystem", "shape": "Donut"})", errors));
+    EXPECT_NE(errors.find("dust.json:1: field 'components/0/shape'"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"Cone\", \"Sphere\" or \"Hemisphere\""), std::string::npos) << errors;
+}
+
+TEST_F(RenderParticles, MethodsAreCallableByName) {
+    ParticleSystem& ps = make(false);
+    start(ps);
+    EXPECT_TRUE(registry().invoke(ps, "Play", {}));
+    EXPECT_TRUE(ps.isPlaying());
+    EXPECT_TRUE(registry().invoke(ps, "Stop", {}));
+    EXPECT_FALSE(ps.isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Graphics quality: levels from content, single settings on top, refusals, read-backs.
+#include <gtest/gtest.h>
+
+#include "engine/content/content.h"
+#include "engine/render/quality.h"
+#include "tests/support/test_world.h"
+
+namespace engine::render {
+void registerTypes();
+}
+
+using namespace engine;
+
+namespace {
+
+class RenderQuality : public testing_support::WorldTest {
+protected:
+    RenderQuality() {
+        render::registerTypes();
+        Quality::reset();
+    }
+    ~RenderQuality() override { Quality::reset(); }
+
+    std::shared_ptr<QualityLevels> levelsFrom(const std::string& text) {
+        JsonError err;
+        auto doc = parseJson(text, "Quality levels.json", err);
+        EXPECT_TRUE(doc) << err.text();
+        std::vector<std::string> errors;
+        auto a = content().loadJsonAsset(*doc, "Quality levels", errors);
+        for (auto& e : errors) lastErrors += e + "\n";
+        return std::dynamic_pointer_cast<QualityLevels>(a);
+    }
+    std::string lastErrors;
+};
+
+const char* kTwoLevels = R"({
+  "type": "QualityLevels", "default": 1,
+  "levels": [
+    { "name": "Fast", "antiAliasing": 0, "vSyncCount": 0, "textureLimit": 2, "blendWeights": 1,
+      "anisotropicFiltering": 0, "shadowDistance": 20, "shadowCascades": 0, "shadowProjection": 0,
+      "shadowResolution": 512 },
+    { "name": "Fine", "antiAliasing": 8, "vSyncCount": 2, "textureLimit": 0, "blendWeights": 4,
+      "anisotropicFiltering": 2, "shadowDistance": 150, "shadowCascades": 4, "shadowProjection": 1,
+      "shadowResolution": 2048 }
+  ]
+})";
+
+TEST_F(RenderQuality, LevelsComeFromContentAndTheDefaultOneIsApplied) {
+    auto levels = levelsFrom(kTwoLevels);
+    ASSERT_TRUE(levels) << lastErrors;
+    Quality::setLevels(levels);
+    EXPECT_EQ(Quality::levelCount(), 2);
+    EXPECT_EQ(Quality::levelNames(), (std::vector<std::string>{"Fast", "Fine"}));
+    EXPECT_EQ(Quality::level(), 1);
+    EXPECT_EQ(Quality::antiAliasing(), 8);
+    EXPECT_EQ(Quality::shadowCascades(), 4);
+
+    ASSERT_TRUE(Quality::setLevel(0));
+    EXPECT_EQ(Quality::level(), 0);
+    EXPECT_EQ(Quality::antiAliasing(), 0);
+    EXPECT_EQ(Quality::vSyncCount(), 0);
+    EXPECT_EQ(Quality::textureLimit(), 2);
+    EXPECT_EQ(Quality::blendWeights(), 1);
+    EXPECT_EQ(Quality::anisotropicFiltering(), AnisotropicFiltering::Disable);
+    EXPECT_FLOAT_EQ(Quality::shadowDistance(), 20);
+    EXPECT_EQ(Quality::shadowCascades(), 0);
+    EXPECT_EQ(Quality::shadowProjection(), ShadowProjection::CloseFit);
+    EXPECT_EQ(Quality::shadowResolution(), 512);
+}
+
+TEST_F(RenderQuality, ASettingOnTopOfALevelHoldsUntilTheNextLevelChange) {
+    Quality::setLevels(levelsFrom(kTwoLevels));
+    ASSERT_TRUE(Quality::setAntiAliasing(2));
+    Quality::setAmbientLight({0.5f, 0.5f, 0.5f, 1});
+    EXPECT_EQ(Quality::antiAliasing(), 2);
+    EXPECT_EQ(Quality::level(), 1);
+    ASSERT_TRUE(Quality::setLevel(1));
+    EXPECT_EQ(Quality::antiAliasing(), 8);
+    // The ambient light is no part of a level.
+    EXPECT_EQ(Quality::ambientLight(), Color(0.5f, 0.5f, 0.5f, 1));
+}
+
+TEST_F(RenderQuality, EverySetterReadsBackWhatItApplied) {
+    EXPECT_TRUE(Quality::setAntiAliasing(4));
+    EXPECT_TRUE(Quality::setVSyncCount(0));
+    EXPECT_TRUE(Quality::setTextureLimit(3));
+    EXPECT_TRUE(Quality::setBlendWeights(2));
+    Quality::setAnisotropicFiltering(AnisotropicFiltering::ForceEnable);
+    EXPECT_TRUE(Quality::setShadowDistance(37.8f));
+    EXPECT_TRUE(Quality::setShadowCascades(2));
+    Quality::setShadowProjection(ShadowProjection::CloseFit);
+    Quality::setAmbientLight({0.2f, 0.3f, 0.4f, 1});
+    EXPECT_EQ(Quality::antiAliasing(), 4);
+    EXPECT_EQ(Quality::vSyncCount(), 0);
+    EXPECT_EQ(Quality::textureLimit(), 3);
+    EXPECT_EQ(Quality::blendWeights(), 2);
+    EXPECT_EQ(Quality::anisotropicFiltering(), AnisotropicFiltering::ForceEnable);
+    EXPECT_FLOAT_EQ(Quality::shadowDistance(), 37.8f);
+    EXPECT_EQ(Quality::shadowCascades(), 2);
+    EXPECT_EQ(Quality::shadowProjection(), ShadowProjection::CloseFit);
+    EXPECT_EQ(Quality::ambientLight(), Color(0.2f, 0.3f, 0.4f, 1));
+}
+
+TEST_F(RenderQuality, ValuesOutOfRangeAreRefusedAndTheOldOnesKept) {
+    struct Case {
+        const char* what;
+        bool (*set)();
+        int (*get)();
+    };
+    const int before[] = {Quality::antiAliasing(), Quality::vSyncCount(), Quality::textureLimit(), Quality::blendWeights(),
+                          Quality::shadowCascades(), Quality::shadowResolution()};
+    const Case cases[] = {
+        {"multisample", [] { return Quality::setAntiAliasing(3); }, [] { return Quality::antiAliasing(); }},
+        {"vertical-sync", [] { return Quality::setVSyncCount(-1); }, [] { return Quality::vSyncCount(); }},
+        {"texture size limit", [] { return Quality::setTextureLimit(9); }, [] { return Quality::textureLimit(); }},
+        {"bones per vertex", [] { return Quality::setBlendWeights(3); }, [] { return Quality::blendWeights(); }},
+        {"shadow cascades", [] { return Quality::setShadowCascades(1); }, [] { return Quality::shadowCascades(); }},
+        {"shadow map size", [] { return Quality::setShadowResolution(10); }, [] { return Quality::shadowResolution(); }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_FALSE(cases[i].set());
+        EXPECT_EQ(cases[i].get(), before[i]);
+        EXPECT_TRUE(logs.containsError(cases[i].what));
+    }
+    const float distance = Quality::shadowDistance();
+    EXPECT_FALSE(Quality::setShadowDistance(-1));
+    EXPECT_FLOAT_EQ(Quality::shadowDistance(), distance);
+    EXPECT_FALSE(Quality::setLevel(5));
+    EXPECT_TRUE(logs.containsError("no quality level 5"));
+}
+
+TEST_F(RenderQuality, EveryChangeIsSeenByTheRenderer) {
+    const uint64_t v = Quality::version();
+    Quality::setShadowProjection(ShadowProjection::StableFit);
+    EXPECT_GT(Quality::version(), v);
+    const uint64_t w = Quality::version();
+    EXPECT_FALSE(Quality::setAntiAliasing(5));
+    EXPECT_EQ(Quality::version(), w);
+}
+
+TEST_F(RenderQuality, ABrokenListOfLevelsNamesTheFieldAndIsRefused) {
+    auto levels = levelsFrom(R"({
+  "type": "QualityLevels", "default": 3,
+  "levels": [ { "name": "Odd", "antiAliasing": 3, "shadowCascades": 1 } ]
+})");
+    EXPECT_FALSE(levels);
+    EXPECT_NE(lastErrors.find("levels/0/antiAliasing"), std::string::npos) << lastErrors;
+    EXPECT_NE(lastErrors.find("levels/0/shadowCascades"), std::string::npos) << lastErrors;
+    EXPECT_NE(lastErrors.find("default"), std::string::npos) << lastErrors;
+    EXPECT_NE(lastErrors.find("Quality levels.json:"), std::string::npos) << lastErrors;
+}
+
+TEST_F(RenderQuality, WithoutALevelsAssetThereIsOneLevelOfDefaults) {
+    Quality::setLevels(nullptr);
+    EXPECT_EQ(Quality::levelCount(), 1);
+    EXPECT_EQ(Quality::level(), 0);
+    EXPECT_TRUE(Quality::setLevel(0));
+    EXPECT_FALSE(Quality::setLevel(1));
+}
+
+}  // namespace
