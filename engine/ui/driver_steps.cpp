@@ -35,37 +35,10 @@ bool stepClick(const Json& s, Driver& d) {
     return true;
 }
 
-bool stepPointer(const Json& s, Driver& d) {
-    EventSystem* e = EventSystem::current();
-    if (!e) {
-        d.fail("there is no event system (no canvas)");
-        return false;
-    }
-    if (!s.contains("x") || !s.contains("y") || !s["x"].is_number() || !s["y"].is_number()) {
-        d.fail("uiPointer needs numbers \"x\" and \"y\"");
-        return false;
-    }
-    const Vec2 p{s["x"].get<float>(), s["y"].get<float>()};
-    const std::string phase = s.value("phase", std::string("move"));
-    const int id = s.value("pointer", -1);
-    if (phase == "down")
-        e->pointerDown(p, id);
-    else if (phase == "up")
-        e->pointerUp(p, id);
-    else if (phase == "move")
-        e->pointerMove(p, id);
-    else {
-        d.fail(fmt::format("uiPointer phase \"{}\" is not down, move or up", phase));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void addDriverSteps() {
     Driver::addStep("uiClick", stepClick);
-    Driver::addStep("uiPointer", stepPointer);
 }
 
 }  // namespace engine::ui

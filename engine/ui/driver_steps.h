@@ -1,7 +1,8 @@
 #pragma once
-// Automation steps of the interface:
-//   {"do": "uiClick", "path": "Canvas/Panel/Play"}       press and release at the element's centre
-//   {"do": "uiPointer", "x": 640, "y": 360, "phase": "down" | "move" | "up"}
+// Automation step of the interface:
+//   {"do": "uiClick", "path": "Canvas/Panel/Play"}
+// presses and releases the mouse at the element's centre through the event system, at
+// once. Pointer moves, drags and touches go through engine::Input ("pointer", "touch").
 namespace engine::ui {
 
 void addDriverSteps();

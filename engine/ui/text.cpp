@@ -133,8 +133,14 @@ void Text::populateMesh(UiMesh& mesh, const MeshContext& ctx) {
     auto f = usedFont();
     if (!f || text.empty() || fontSize <= 0) return;
     const TextLayout layout = layoutText(*f, text, float(fontSize), lineSpacing, rectTransform().rect(), alignment, wrap);
-    // Rasterise at the size the text covers on screen so that it stays sharp.
-    const int pixelSize = std::max(1, int(std::lround(fontSize * std::max(ctx.pixelsPerUnit, 0.01f))));
+    // Rasterise at the size the text covers on screen so that it stays sharp; large sizes
+    // are rounded to a few steps so that a zooming world canvas does not fill the atlas.
+    float px = fontSize * std::max(ctx.pixelsPerUnit, 0.01f);
+    if (px > 64)
+        px = std::round(px / 8) * 8;
+    else if (px > 24)
+        px = std::round(px / 2) * 2;
+    const int pixelSize = std::max(1, int(std::lround(px)));
     const float k = float(fontSize) / float(pixelSize);
     const Color c = drawColor();
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -1,4 +1,5 @@
 // The UiDemo scene loads cleanly and its controls reach UiDemo through their bindings.
+#include "engine/app/modules.h"
 #include "engine/content/content.h"
 #include "engine/content/scenes.h"
 #include "engine/ui/dropdown.h"
@@ -15,6 +16,7 @@ namespace {
 class DemoScene : public ui_testing::UiTest {
 protected:
     DemoScene() {
+        engine::registerEngineTypes();  // the scene's pictures need the PNG loader
         EXPECT_TRUE(content().setRoot(VEXHOLD_TEST_CONTENT_DIR));
         world.destroy(*canvasObject);
         frames(1);
