@@ -140,7 +140,7 @@ void Text::populateMesh(UiMesh& mesh, const MeshContext& ctx) {
         px = std::round(px / 8) * 8;
     else if (px > 24)
         px = std::round(px / 2) * 2;
-    const int pixelSize = std::max(1, int(std::lround(px)));
+    const int pixelSize = std::clamp(int(std::lround(px)), 1, 512);  // beyond 512 glyphs are scaled up
     const float k = float(fontSize) / float(pixelSize);
     const Color c = drawColor();
     for (int attempt = 0; attempt < 2; ++attempt) {
