@@ -138,7 +138,16 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     const Mat4& lightView = out.shadows.lightView;
 
     const Frustum frustum(out.viewProjection);
-    for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+    const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers();
+    const size_t count = renderers.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The components and objects lie all over the heap: ask for them a little ahead.
+        if (i + 8 < count) __builtin_prefetch(renderers[i + 8]);
+        if (i + 4 < count) {
+            const char* next = reinterpret_cast<const char*>(&renderers[i + 4]->object());
+            for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        MeshRenderer* r = renderers[i];
         ++out.renderersVisited;
         const Mesh* mesh = r->mesh.get();
         if (!mesh || mesh->indices.empty()) continue;
