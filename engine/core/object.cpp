@@ -156,7 +156,13 @@ void Object::dirty() {
 
 const Mat4& Object::localToWorld() const {
     if (matrixDirty_) {
-        Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+        // Translation * rotation * scale, composed directly (the renderer asks for tens of
+        // thousands of these a frame).
+        Mat4 local = glm::mat4_cast(localRot_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPos_, 1);
         world_matrix_ = parent_ ? parent_->localToWorld() * local : local;
         matrixDirty_ = false;
     }
