@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <cstdint>
+#include <unordered_map>
 #include <fmt/format.h>
 
 #include "engine/nav/nav_mesh_flags.h"
@@ -104,25 +104,27 @@ struct Solid {
 };
 
 // A part is closed when, with corners welded by position, every edge has exactly two
-// triangles.
+// triangles. Triangles that weld down to a line (a sphere's seam) are left out.
 bool isClosed(const NavGeometry& g, size_t begin, size_t end) {
-    if (end - begin < 12) return false;  // a tetrahedron is the least, but boxes are what we meet
-    std::map<std::tuple<long, long, long>, int> weld;
+    if (end - begin < 12) return false;  // fewer than the four faces of the least solid
+    // Corners within a millimetre are one corner (keys repeat every 2 km).
+    auto cell = [](float f) { return static_cast<uint64_t>(std::llround(f * 1e3)) & 0x1fffff; };
+    std::unordered_map<uint64_t, int> weld;
     auto id = [&](int vi) {
         const Vec3& v = g.vertices[vi];
-        auto key = std::make_tuple(std::lround(v.x * 1e4), std::lround(v.y * 1e4), std::lround(v.z * 1e4));
+        const uint64_t key = cell(v.x) | cell(v.y) << 21 | cell(v.z) << 42;
         return weld.emplace(key, static_cast<int>(weld.size())).first->second;
     };
-    std::map<std::pair<int, int>, int> edges;
+    std::unordered_map<uint64_t, int> edges;
     for (size_t i = begin; i + 2 < end; i += 3) {
         const int t[3] = {id(g.indices[i]), id(g.indices[i + 1]), id(g.indices[i + 2])};
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
         for (int k = 0; k < 3; ++k) {
             const int a = t[k], b = t[(k + 1) % 3];
-            if (a == b) return false;
-            edges[{std::min(a, b), std::max(a, b)}]++;
+            edges[static_cast<uint64_t>(std::min(a, b)) << 32 | static_cast<uint32_t>(std::max(a, b))]++;
         }
     }
-    return std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
+    return !edges.empty() && std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
 }
 
 std::vector<Solid> findSolids(const NavGeometry& g) {

@@ -78,6 +78,8 @@ private:
     bool join(NavMeshAgent& a);
     void leave(NavMeshAgent& a);
     bool warp(NavMeshAgent& a, const Vec3& position);
+    // Follows a move of the agent's object by other code.
+    void followObject(NavMeshAgent& a);
     void resetPath(NavMeshAgent& a);
     Vec3 velocity(const NavMeshAgent& a) const;
     float remainingDistance(const NavMeshAgent& a) const;

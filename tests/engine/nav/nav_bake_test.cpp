@@ -30,6 +30,27 @@ public:
     }
 };
 
+// A tall box given as twelve triangles with corners of their own, as collider shapes
+// come: the bake must still see that it is solid.
+class LooseBoxSource : public Component, public nav::NavSource {
+public:
+    Vec3 half{2, 2, 2};
+    bool contributesToNav() const override { return true; }
+    void collectNavGeometry(std::vector<Vec3>& v, std::vector<int>& idx) const override {
+        const Vec3 c = object().position();
+        auto corner = [&](int i) { return c + half * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1); };
+        const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+        for (const auto& f : faces) {
+            const int tris[2][3] = {{f[0], f[1], f[2]}, {f[0], f[2], f[3]}};
+            for (const auto& t : tris)
+                for (int k : t) {
+                    idx.push_back(static_cast<int>(v.size()));
+                    v.push_back(corner(k));
+                }
+        }
+    }
+};
+
 bool insideOutline(const std::vector<Vec3>& poly, float x, float z) {
     bool in = false;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -83,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(Boxes, NavBakeObstacle,
                          ::testing::Values(ObstacleCase{"LowerThanAnAgent", 1.2f, false}, ObstacleCase{"TallAndSolid", 4.f, false},
                                            ObstacleCase{"KneeHighMarkedObstacle", 0.3f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavBake, ClosedShapeOfLooseTrianglesIsSolid) {
+    ground({30, 0, 30});
+    Object& b = world.createObject("Pillar");
+    b.setPosition({0, 2, 0});
+    b.addComponent<LooseBoxSource>();
+    bake();
+    Vec3 hit;
+    EXPECT_FALSE(nav.nearestPoint({0, 0, 0}, 1.f, hit)) << "the ground inside the pillar is walkable at " << toString(hit);
+    EXPECT_TRUE(nav.nearestPoint({6, 0, 0}, 0.3f, hit));
+}
 
 TEST_F(NavBake, KneeHighBoxWithoutObstacleMarkIsAStep) {
     ground({30, 0, 30});

@@ -1,0 +1,147 @@
+#pragma once
+// The navigation system's inner state, shared by its files: the mesh, the crowd, the
+// enabled agents and the tuning of how agents follow their destinations.
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_bake.h"
+#include "engine/nav/nav_mesh_flags.h"
+#include "engine/nav/navigation.h"
+
+namespace engine::nav {
+
+// An agent counts as arrived this much past its stopping distance.
+inline constexpr float kArriveTolerance = 0.1f;
+// A destination that moved less than this is the same destination.
+inline constexpr float kSameDestination = 0.05f;
+// A walking agent's target that moved at most this far is slid along the mesh rather
+// than searched for again; after this many slides a full search straightens the path.
+inline constexpr float kAdjustReach = 2.0f;
+inline constexpr int kMaxAdjustments = 12;
+// Object moves by other code shorter than this slide the agent along the mesh; longer
+// ones teleport it.
+inline constexpr float kFollowReach = 2.0f;
+// Crowd steps are at most this long, so a slow frame does not tunnel agents.
+inline constexpr float kMaxCrowdStep = 0.05f;
+inline constexpr int kMaxCrowdSteps = 4;
+// Braking never goes below this speed, so agents with no stopping distance still arrive.
+inline constexpr float kMinBrakeSpeed = 0.5f;
+
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+inline Vec3 toVec(const float* f) { return {f[0], f[1], f[2]}; }
+inline void toFloats(const Vec3& v, float* f) {
+    f[0] = v.x;
+    f[1] = v.y;
+    f[2] = v.z;
+}
+inline float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
+
+inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct NavigationSystem::Impl {
+    NavSettings settings;
+    NavMeshPtr mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    dtQueryFilter filter;
+    std::vector<NavMeshAgent*> agents;  // every enabled agent, on the mesh or not
+    std::vector<Vec3> heldAt;           // per crowd slot: where a stopped agent holds
+    NavStats stats;
+    int capacity = 0;  // agents the crowd has room for
+    unsigned char movingFlags = 0;
+
+    Impl() {
+        filter.setIncludeFlags(kWalkFlag);
+        filter.setExcludeFlags(0);
+    }
+
+    bool nearest(const Vec3& p, const Vec3& halfExtents, dtPolyRef& ref, Vec3& out) const {
+        if (!query || !finite(p)) return false;
+        float c[3], e[3], pt[3];
+        toFloats(p, c);
+        toFloats(halfExtents, e);
+        ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, pt)) || !ref) return false;
+        out = toVec(pt);
+        return true;
+    }
+    // Nearest point near `p`, then farther afield.
+    bool nearestWide(const Vec3& p, float radius, dtPolyRef& ref, Vec3& out) const {
+        return nearest(p, {radius, radius * 2, radius}, ref, out) || nearest(p, {radius * 10, radius * 20, radius * 10}, ref, out);
+    }
+
+    dtCrowdAgent* agentOf(const NavMeshAgent& a) const {
+        return a.crowdIndex_ >= 0 && crowd ? crowd->getEditableAgent(a.crowdIndex_) : nullptr;
+    }
+
+    static bool walking(const dtCrowdAgent& ag) {
+        return ag.targetState != DT_CROWDAGENT_TARGET_NONE && ag.targetState != DT_CROWDAGENT_TARGET_FAILED &&
+               ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+    }
+
+    // Path length from the agent over its known corners; `endKnown` tells whether the
+    // last of them is the end of the path.
+    static float pathLength(const dtCrowdAgent& ag, bool& endKnown) {
+        endKnown = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+        Vec3 prev = toVec(ag.npos);
+        float len = 0;
+        for (int i = 0; i < ag.ncorners; ++i) {
+            const Vec3 c = toVec(&ag.cornerVerts[i * 3]);
+            len += flatDistance(prev, c);
+            prev = c;
+        }
+        if (!endKnown) len += flatDistance(prev, toVec(ag.corridor.getTarget()));
+        return len;
+    }
+
+    // The per-frame steps (nav_crowd_step.cpp).
+    void requestPath(NavMeshAgent& a, const Vec3& p);
+    // Slides the end of a walking agent's path to `p` along the mesh; false when that
+    // does not get there.
+    bool slideTarget(NavMeshAgent& a, dtCrowdAgent& ag, const Vec3& p);
+    // Turns a destination set since the last frame into a search, a slide or nothing.
+    void takeDestination(NavMeshAgent& a, dtCrowdAgent& ag, int& budget);
+    void setSpeed(NavMeshAgent& a, dtCrowdAgent& ag);
+    // After the crowd moved: holding, arriving, and the object following.
+    void settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt);
+
+    void fillParams(const NavMeshAgent& a, bool moving, float maxSpeed, dtCrowdAgentParams& p) const {
+        p.radius = std::max(a.radius, 0.01f);
+        p.height = std::max(a.height, 0.01f);
+        p.maxAcceleration = std::max(a.acceleration, 0.f);
+        p.maxSpeed = std::max(maxSpeed, 0.f);
+        // Neighbours and walls this near are steered around; the range drives the cost.
+        p.collisionQueryRange = std::max(p.radius * 3, 1.f);
+        p.pathOptimizationRange = p.radius * 30;
+        p.separationWeight = 2.0f;
+        // Standing agents skip the costly velocity sampling; the crowd still pushes them apart.
+        p.updateFlags = moving ? movingFlags : static_cast<unsigned char>(DT_CROWD_SEPARATION);
+        p.obstacleAvoidanceType = 0;
+        p.queryFilterType = 0;
+        p.userData = nullptr;
+    }
+};
+
+}  // namespace engine::nav
