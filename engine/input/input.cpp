@@ -207,6 +207,17 @@ void Input::injectTouch(int id, const Vec2& p, TouchPhase phase) {
 
 void Input::setTouchMode(bool on) { impl().touchMode = on; }
 
+void Input::releaseAll() {
+    Impl& m = impl();
+    for (size_t k = 0; k < m.held.size(); ++k)
+        if (m.held[k]) {
+            m.held[k] = 0;
+            m.up[k] = 1;
+        }
+    for (int b = 0; b < 3; ++b) injectMouseButton(b, false);
+    for (const Touch& t : std::vector<Touch>(m.touches)) injectTouch(t.fingerId, t.position, TouchPhase::Canceled);
+}
+
 void Input::reset() {
     Impl& m = impl();
     std::fill(m.held.begin(), m.held.end(), 0);

@@ -54,6 +54,9 @@ public:
     void injectScroll(float amount);
     void injectTouch(int fingerId, const Vec2& position, TouchPhase phase);
     void setTouchMode(bool on);
+    // Lets go of every key, button and touch (the window lost the keyboard and mouse):
+    // each shows its release edge this frame.
+    void releaseAll();
     void reset();
     // Runs `event` at the start of a later frame (1: the next one), after that frame's
     // edges were cleared, so that what the driver injects between frames shows the way

@@ -111,6 +111,11 @@ void InputSystem::pollWindowEvents() {
             case SDL_QUIT: world_.requestQuit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) world_.requestQuit();
+                // Keys let go of while another window had the keyboard never come back up.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    in.releaseAll();
+                    fingers_.clear();
+                }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {

@@ -211,7 +211,10 @@ void GlRenderer::uploadInstances(const CameraFrame& f) {
         }
     };
     plan(f.opaque, opaqueOffsets_);
-    plan(f.shadows.count > 0 ? f.casters : std::vector<DrawBatch>{}, casterOffsets_);
+    if (f.shadows.count > 0)
+        plan(f.casters, casterOffsets_);
+    else
+        casterOffsets_.clear();
     plan(f.transparent, transparentOffsets_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // A fresh store every time, so the driver need not wait for the last frame's draws.
@@ -432,8 +435,15 @@ void GlRenderer::drawLines(const CameraFrame& f, const std::vector<DebugDraw::Li
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    // Faint where something hides them, full where they are in sight.
+    const GLint alpha = glGetUniformLocation(line_, "uAlpha");
+    glDisable(GL_DEPTH_TEST);
+    glUniform1f(alpha, 0.35f);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
-    ++stats_.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glUniform1f(alpha, 1.f);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+    stats_.drawCalls += 2;
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

@@ -152,8 +152,9 @@ void main() {
 
 const char* const kLineFragment = R"(
 in vec4 vColor;
+uniform float uAlpha;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(vColor.rgb, vColor.a * uAlpha); }
 )";
 
 const char* const kOverlayVertex = R"(

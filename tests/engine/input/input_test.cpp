@@ -6,6 +6,7 @@
 #include "engine/input/driver_steps.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/render/camera.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -175,6 +176,23 @@ TEST_F(InputEdges, InTouchModeTheMouseIsOneTouch) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST_F(InputEdges, ReleasingEverythingShowsEachReleaseOnce) {
+    in.beginFrame();
+    in.injectKey("d", true);
+    in.injectMouseButton(2, true);
+    in.injectTouch(0, {1, 1}, TouchPhase::Began);
+    in.beginFrame();
+    in.releaseAll();
+    EXPECT_TRUE(in.getKeyUp("d"));
+    EXPECT_FALSE(in.getKey("d"));
+    EXPECT_TRUE(in.getMouseButtonUp(2));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Canceled);
+    in.beginFrame();
+    EXPECT_FALSE(in.getKeyUp("d"));
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
 TEST_F(InputEdges, EventsInjectedForLaterArriveAfterTheFrameStarts) {
     in.injectLater([](Input& i) { i.injectKey("w", true); });
     in.injectLater([](Input& i) { i.injectKey("w", false); }, 2);
@@ -242,6 +260,19 @@ TEST_F(InputDriverSteps, PointerClickMovesPressesAndReleases) {
     EXPECT_EQ(watcher.seen[1], "click@320 ");
     EXPECT_EQ(watcher.seen[2], "release ");
     EXPECT_EQ(watcher.seen[3], "");
+}
+
+TEST_F(InputDriverSteps, AWorldPointIsProjectedThroughTheMainCamera) {
+    Camera::setScreenSize({1280, 720});
+    Object& cam = world.createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>();
+    ASSERT_TRUE(run(R"({"do": "pointer", "world": [0, 0, 10], "action": "move"}
+{"do": "frames", "n": 1})"));
+    EXPECT_NEAR(in.mousePosition().x, 640, 1e-3f);
+    EXPECT_NEAR(in.mousePosition().y, 360, 1e-3f);
+    EXPECT_FALSE(run(R"({"do": "pointer", "world": [0, 0, -10]})"));
+    EXPECT_TRUE(logs.containsError("is behind the main camera"));
 }
 
 TEST_F(InputDriverSteps, TouchStepsFeedTouches) {

@@ -2,12 +2,16 @@
 // objects with their colliders.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "engine/app/modules.h"
 #include "engine/content/content.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/texture.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -95,6 +99,27 @@ TEST_F(RenderContent, AMeshAssetGetsNormalsAndBounds) {
     EXPECT_NEAR(m->normals[0].y, 1, 1e-5f);
     EXPECT_EQ(m->uvs.size(), 3u);
     EXPECT_EQ(m->boundsMax, Vec3(1, 0, 1));
+}
+
+TEST_F(RenderContent, WavefrontFilesAreMirroredIntoTheLeftHandedWorld) {
+    const std::string file = ::testing::TempDir() + "vexhold_quad.obj";
+    // A quad facing +z in a right-handed file, wound counter-clockwise seen from +z.
+    std::ofstream(file) << "# quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                           "vn 0 0 1\nf 1/1/1 2/2/1 3/3/1 4/4/1\n";
+    std::string error;
+    auto m = Mesh::loadObj(file, error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->indices.size(), 6u);
+    EXPECT_FLOAT_EQ(m->vertices[1].x, -1);  // x mirrored
+    EXPECT_FLOAT_EQ(m->uvs[0].y, 1);         // v from the top
+    for (size_t i = 0; i < 6; i += 3) {
+        const Vec3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]], c = m->vertices[m->indices[i + 2]];
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m->normals[m->indices[i]]), 0);  // still facing its normal
+    }
+    std::ofstream(file) << "v 0 0 0\nf 1 2 3\n";
+    EXPECT_FALSE(Mesh::loadObj(file, error));
+    EXPECT_EQ(error, "line 2: a face names a missing vertex");
+    std::remove(file.c_str());
 }
 
 TEST_F(RenderContent, BrokenMeshesAreRefusedWithTheReason) {
@@ -191,6 +216,39 @@ TEST_F(RenderContent, TemplateCopiesKeepTheOverrides) {
     EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Cube));
     EXPECT_EQ(r->shaderId(), Shader::UnlitColor);
     EXPECT_EQ(r->getColor(), Color(1, 1, 0, 1));
+}
+
+TEST_F(RenderContent, HalvedTexturesAverageTheirTexels) {
+    // 4x2: a black and white pair, then two greys, on both rows.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 2; ++y)
+        for (uint8_t v : {0, 255, 100, 100}) px.insert(px.end(), {v, v, v, 255});
+    int w = 0, h = 0;
+    auto half = Texture::halved(px, 4, 2, 1, w, h);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(half[0], 128);
+    EXPECT_EQ(half[4], 100);
+    // Never below one texel.
+    auto tiny = Texture::halved(px, 4, 2, 4, w, h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(tiny.size(), 4u);
+}
+
+TEST_F(RenderContent, PngPicturesLoadThroughTheContent) {
+    ASSERT_TRUE(content().setRoot(VEXHOLD_TEST_CONTENT_DIR));
+    auto grass = content().load<Texture>("RenderDemo/Grass");
+    ASSERT_TRUE(grass);
+    EXPECT_EQ(grass->width, 256);
+    EXPECT_EQ(grass->pixels.size(), 256u * 256u * 4u);
+    auto ground = content().load<Material>("RenderDemo/Ground");
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->texture, grass);
+    auto pyramid = content().load<Mesh>("RenderDemo/Pyramid");
+    ASSERT_TRUE(pyramid);
+    EXPECT_EQ(pyramid->indices.size(), 18u);
+    EXPECT_NEAR(pyramid->normals[12].y, -1, 1e-5f);  // the base faces down
 }
 
 TEST_F(RenderContent, PrimitiveObjectsGetTheirCollidersWhenPhysicsHasThem) {

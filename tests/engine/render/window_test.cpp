@@ -10,6 +10,8 @@
 #include "engine/render/debug_draw.h"
 #include "engine/render/image_files.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
 #include "engine/render/primitives.h"
@@ -203,6 +205,31 @@ TEST_F(RenderWindow, F3ShowsTheDebugLinesAndHidesThemAgain) {
     expectColor(pixel(kW / 2, kH / 2), camera->background);
     world.removeSystem(&lines);
     input().reset();
+}
+
+TEST_F(RenderWindow, TheTextureSizeLimitAppliesWhenTexturesUploadAgain) {
+    // A 2x2 checker: at half size it is one grey texel.
+    auto checker = Texture::fromPixels(2, 2, {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255});
+    checker->filterLinear = false;
+    auto material = std::make_shared<Material>();
+    material->texture = checker;
+    material->shader = {Shader::UnlitColor, true};
+    MeshRenderer& wall = add(PrimitiveType::Cube, {0, 0, 1.2f}, {1, 1, 1, 1}, Shader::UnlitColor);
+    wall.material = material;
+    wall.clearOverrides();
+    wall.object().setLocalScale({4, 4, 0.1f});
+    draw();
+    const float a = pixel(kW / 2 - 30, kH / 2 - 30).r, b = pixel(kW / 2 + 30, kH / 2 - 30).r;
+    EXPECT_NEAR(std::abs(a - b), 1, 0.02f);  // one black, one white
+    ASSERT_TRUE(Quality::setTextureLimit(1));
+    draw();
+    EXPECT_NEAR(pixel(kW / 2 - 30, kH / 2 - 30).r, 0.5f, 0.02f);
+    EXPECT_NEAR(pixel(kW / 2 + 30, kH / 2 - 30).r, 0.5f, 0.02f);
+    // Pictures without mipmaps (interface pictures, font atlases) keep their full size.
+    checker->mipmaps = false;
+    ++checker->version;
+    draw();
+    EXPECT_NEAR(std::abs(pixel(kW / 2 - 30, kH / 2 - 30).r - pixel(kW / 2 + 30, kH / 2 - 30).r), 1, 0.02f);
 }
 
 TEST_F(RenderWindow, AScreenshotIsThePictureOfTheLastFrame) {
