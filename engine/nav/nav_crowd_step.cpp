@@ -110,10 +110,12 @@ void NavigationSystem::Impl::setSpeed(NavMeshAgent& a, dtCrowdAgent& ag) {
     }
     dtCrowdAgentParams p = ag.params;
     fillParams(a, moving, maxSpeed, p);
-    // Marching far from its goal an agent moves with its neighbours, not against them:
-    // separation and collisions keep it clear, and the costly velocity search is kept for
-    // close quarters.
-    if (!endKnown || toEnd > settings.avoidanceRange) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    // In a big crowd, an agent marching far from its goal moves with its neighbours, not
+    // against them: separation and collisions keep it clear, and the costly velocity
+    // search is kept for close quarters.
+    if (moving) ++walkingNow;
+    if (walkingLastFrame > settings.smallCrowd && (!endKnown || toEnd > settings.avoidanceRange))
+        p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     ag.params = p;
     if (a.stopped_) {
         heldAt[a.crowdIndex_] = toVec(ag.npos);
@@ -207,6 +209,8 @@ void NavigationSystem::frameUpdate(float dt) {
     if (!(dt > 0)) return;  // paused: every agent holds
 
     int budget = m.settings.pathRequestsPerFrame;
+    m.walkingLastFrame = m.walkingNow;
+    m.walkingNow = 0;
     for (size_t i = 0; i < m.agents.size(); ++i) {
         NavMeshAgent& a = *m.agents[i];
         if (a.crowdIndex_ < 0 && !a.joinTried_) join(a);

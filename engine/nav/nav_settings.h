@@ -20,9 +20,11 @@ struct NavSettings {
     // Agents the crowd can hold; more are refused with an error line and stand still.
     int maxAgents = 4096;
     AvoidanceQuality avoidance = AvoidanceQuality::Low;
-    // Agents farther than this from the end of their path skip the velocity search of
-    // avoidance (separation and collisions still keep them apart).
+    // In a crowd of more than `smallCrowd` walking agents, those farther than
+    // `avoidanceRange` from the end of their path skip the velocity search of avoidance
+    // (separation and collisions still keep them apart).
     float avoidanceRange = 10.0f;
+    int smallCrowd = 300;
     // Full path searches started per frame at most; the rest wait for the next frame.
     int pathRequestsPerFrame = 256;
 };

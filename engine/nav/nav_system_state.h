@@ -70,6 +70,7 @@ struct NavigationSystem::Impl {
     std::vector<Vec3> heldAt;           // per crowd slot: where a stopped agent holds
     NavStats stats;
     int capacity = 0;  // agents the crowd has room for
+    int walkingNow = 0, walkingLastFrame = 0;  // agents on their way somewhere
     unsigned char movingFlags = 0;
 
     Impl() {

@@ -82,6 +82,7 @@ struct BrakeCase {
     bool autoBraking;
     float maxLastSpeed, minLastSpeed;
 };
+void PrintTo(const BrakeCase& c, std::ostream* os) { *os << c.name; }
 class NavAgentBraking : public NavAgent, public ::testing::WithParamInterface<BrakeCase> {};
 
 TEST_P(NavAgentBraking, SlowsBeforeArrivingOnlyWhenAsked) {
@@ -224,6 +225,7 @@ struct PassCase {
     const char* name;
     Vec3 startA, goalA, startB, goalB;
 };
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 class NavAgentCrowding : public NavAgent, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(NavAgentCrowding, TwoAgentsDoNotEndUpOverlapping) {
@@ -418,11 +420,17 @@ TEST_F(NavAgent, DebugViewShowsMeshEdgesAndPaths) {
     NavMeshAgent& a = agent({-10, 0, 0});
     a.setDestination({10, 0, 0.5f});
     frames(2);
-    DebugDraw::setEnabled(true);
-    DebugDraw::clear();
-    frames(1);
-    const auto lines = DebugDraw::lines();
-    DebugDraw::setEnabled(false);
+    std::vector<DebugDraw::Line> lines;
+    {
+        // The debug view is one switch for the whole program: never leave it on.
+        struct ViewOn {
+            ViewOn() { DebugDraw::setEnabled(true); }
+            ~ViewOn() { DebugDraw::setEnabled(false); }
+        } on;
+        DebugDraw::clear();
+        frames(1);
+        lines = DebugDraw::lines();
+    }
     ASSERT_GT(lines.size(), static_cast<size_t>(nav.stats().polygons));
     bool pathFromAgent = false;
     for (const auto& l : lines)

@@ -67,6 +67,7 @@ struct ObstacleCase {
     float height;
     bool obstacle;
 };
+void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
 
 class NavBakeObstacle : public NavWorld, public ::testing::WithParamInterface<ObstacleCase> {};
 
@@ -177,6 +178,7 @@ struct SourceCase {
     bool baked;
     const char* error;  // expected error text, or empty
 };
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 class NavBakeSources : public NavWorld, public ::testing::WithParamInterface<SourceCase> {};
 
