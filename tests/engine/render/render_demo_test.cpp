@@ -19,8 +19,13 @@ struct Outcome {
     std::string err;
 };
 
+// Each test has its own folder: the test runner may run them side by side.
+fs::path testDir() {
+    return fs::path(::testing::TempDir()) / ("vexhold_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+}
+
 Outcome run(const std::string& args) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "vexhold_render_demo";
+    const fs::path dir = testDir();
     fs::create_directories(dir);
     const std::string err = (dir / "err.txt").string();
     const std::string cmd = std::string("SDL_AUDIODRIVER=dummy \"") + VEXHOLD_EXECUTABLE + "\" --data-dir \"" + dir.string() + "\" " +
@@ -33,18 +38,27 @@ Outcome run(const std::string& args) {
 }
 
 std::string writeScript(const std::string& text) {
-    const std::string file = (fs::path(::testing::TempDir()) / "vexhold_render_demo.steps").string();
+    const std::string file = (testDir() / "demo.steps").string();
+    fs::create_directories(testDir());
     std::ofstream(file) << text;
     return file;
 }
 
-TEST(RenderDemoRun, RunsHeadlessWithoutErrors) {
+class RenderDemoRun : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(testDir(), ec);
+    }
+};
+
+TEST_F(RenderDemoRun, RunsHeadlessWithoutErrors) {
     const Outcome r = run("--headless --scene RenderDemo --frames 30");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("rror"), std::string::npos) << r.err;
 }
 
-TEST(RenderDemoRun, HeadlessScreenshotsFailWithAClearLine) {
+TEST_F(RenderDemoRun, HeadlessScreenshotsFailWithAClearLine) {
     const Outcome r = run("--headless --scene RenderDemo --frames 2 --screenshot /tmp/never.png");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("there is no window to capture (headless run)"), std::string::npos) << r.err;
@@ -58,13 +72,14 @@ TEST(RenderDemoRun, HeadlessScreenshotsFailWithAClearLine) {
 )");
     const Outcome s = run("--headless --script \"" + script + "\"");
     EXPECT_EQ(s.code, 1);
-    EXPECT_NE(s.err.find("vexhold_render_demo.steps:6: screenshot /tmp/never.png: there is no window to capture (headless run)"),
+    EXPECT_NE(s.err.find("demo.steps:6: screenshot /tmp/never.png: there is no window to capture (headless run)"),
               std::string::npos)
         << s.err;
 }
 
-TEST(RenderDemoRun, TheWindowedScreenshotShowsTheScene) {
-    const std::string file = (fs::path(::testing::TempDir()) / "vexhold_render_demo.png").string();
+TEST_F(RenderDemoRun, TheWindowedScreenshotShowsTheScene) {
+    fs::create_directories(testDir());
+    const std::string file = (testDir() / "demo.png").string();
     std::remove(file.c_str());
     const Outcome r = run("--scene RenderDemo --frames 20 --size 640x360 --screenshot \"" + file + "\"");
     if (r.err.find("Window: cannot open") != std::string::npos) GTEST_SKIP() << "no display";
