@@ -1,0 +1,188 @@
+#pragma once
+// The Bullet side of one physics world: what each scene object has in it, the step, the
+// trigger contacts, ray casts and joints. Only the physics module sees this header.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/handle.h"
+#include "engine/physics/detail/shape_data.h"
+#include "engine/physics/physics_system.h"
+
+namespace engine {
+class Component;
+class Collider;
+class Joint;
+class Object;
+class Rigidbody;
+class World;
+}  // namespace engine
+
+namespace engine::physics::detail {
+
+struct Entry;
+
+enum class RecordKind {
+    Static,          // one static collider; follows its object when the object moves
+    Body,            // the rigid body of an object with a Rigidbody: all its solid colliders
+    AttachedTrigger  // a trigger collider riding on its object's rigid body
+};
+
+// One Bullet collision object.
+struct Record {
+    RecordKind kind = RecordKind::Static;
+    Entry* entry = nullptr;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a Body
+    std::unique_ptr<btCompoundShape> compound;  // a Body of several parts (or none)
+    std::vector<std::unique_ptr<ShapeData>> parts;
+    std::vector<Collider*> colliders;  // part i belongs to colliders[i]
+    bool trigger = false;
+    bool dynamic = false;  // moved by the solver (a Body that is not kinematic)
+    // The Bullet object's frame in its scene object's frame (scale left out).
+    btTransform offset = btTransform::getIdentity();
+
+    btRigidBody* body() const { return kind == RecordKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    // The collider behind a contact or ray hit on part `index` (-1 when unknown).
+    Collider* colliderOfPart(int index) const;
+};
+
+struct RigidSettings {
+    float mass = 1, drag = 0, angularDrag = 0.05f;
+    bool useGravity = true, isKinematic = false, freezeRotation = false;
+    bool operator==(const RigidSettings&) const = default;
+};
+
+// Everything one scene object has in the physics world.
+struct Entry {
+    Object* object = nullptr;
+    Rigidbody* rigidbody = nullptr;   // its enabled Rigidbody
+    std::vector<Collider*> members;   // its enabled colliders, in the order they came
+    std::vector<Collider*> colliders; // the members in component order, as last built
+    std::vector<uint64_t> signatures; // of `colliders` when built
+    std::unique_ptr<Record> body;
+    std::vector<std::unique_ptr<Record>> statics;  // static colliders, or triggers riding on the body
+    RigidSettings settings;
+    uint32_t poseVersion = 0;  // of the object when physics last put or read it
+    Vec3 scale{1, 1, 1};
+    int layer = 0;
+    bool awake = false;  // the body was awake after the last step
+    // What the last build could not use, reported at the next step or query (fields are
+    // often set just after a component is added).
+    std::vector<std::pair<Handle<Component>, std::string>> problems;
+    size_t index = 0;    // in BulletScene::entries_
+};
+
+struct JointRecord {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    Entry* own = nullptr;
+    Entry* connected = nullptr;  // null: tied to the world
+    bool complained = false;
+};
+
+// The record behind a Bullet collision object (null for Bullet's own fixed body).
+Record* recordOf(const btCollisionObject* o);
+// Sends Bullet's debug lines to the engine's debug view.
+std::unique_ptr<btIDebugDraw> makeDebugLines();
+
+class BulletScene {
+public:
+    explicit BulletScene(World& world);
+    ~BulletScene();
+    BulletScene(const BulletScene&) = delete;
+    BulletScene& operator=(const BulletScene&) = delete;
+
+    // Every scene alive, for changes of the layer matrix.
+    static std::vector<BulletScene*>& all();
+
+    World& world() const { return world_; }
+    btDiscreteDynamicsWorld& bt() const { return *dynamics_; }
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& r);
+    void remove(Rigidbody& r);
+    void add(Joint& j);
+    void remove(Joint& j);
+    // A Rigidbody setter changed its settings: apply them now.
+    void settingsChanged(Rigidbody& r);
+
+    void step(float dt);
+    void drawDebug();
+    // The layer matrix changed: every pair is filtered again.
+    void refilterAll();
+
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                 QueryTriggers triggers);
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                       QueryTriggers triggers);
+
+    PhysicsSystem::Stats stats() const;
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+
+private:
+    class Dispatcher;
+    struct Filter;
+    struct ContactKey {
+        uint64_t a = 0, b = 0;
+        auto operator<=>(const ContactKey&) const = default;
+    };
+
+    Entry& entryFor(Object& o);
+    void dropIfEmpty(Entry& e);
+    void rebuild(Entry& e);
+    void clearStatics(Entry& e);
+    void makeStatic(Entry& e, Collider& c, std::unique_ptr<ShapeData> part, RecordKind kind);
+    void buildBody(Entry& e, std::vector<Collider*>& solids, std::vector<std::unique_ptr<ShapeData>>& parts, bool trigger);
+    void destroyBody(Entry& e);
+    void applySettings(Entry& e, bool readd);
+    void addToWorld(Record& r);
+    void removeFromWorld(Record& r);
+    void placeStatics(Entry& e);
+    void refilter(Entry& e);
+    btTransform objectPose(const Entry& e) const;
+
+    void syncBeforeStep();
+    // Brings one entry up to its object and colliders; false when nothing had changed.
+    bool sync(Entry& e);
+    // Entries made since the last step are brought up to date before a query: their fields
+    // and poses are often set just after the components were added.
+    void syncRecent();
+    void markRecent(const Entry& e);
+    void writeBack();
+    void reportTriggers();
+    void connectJoints();
+    bool connect(JointRecord& j);
+    void disconnect(JointRecord& j);
+    void disconnectJointsOf(const Entry& e);
+    void forgetContactsOf(const Collider& c);
+    // An error line about `c`, once per component and message.
+    void complain(const Component& c, const std::string& line);
+    void reportProblems(Entry& e);
+
+    World& world_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> capsuleBox_, boxCapsule_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<Filter> filter_;
+    std::unique_ptr<btIDebugDraw> debugLines_;
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<const Object*, Entry*> byObject_;
+    std::vector<std::unique_ptr<JointRecord>> joints_;
+    std::vector<ContactKey> touching_;  // sorted; trigger pairs touching after the last step
+    int triggersInWorld_ = 0;           // trigger records in the Bullet world
+    std::unordered_set<uint64_t> complained_;  // digests of handle id and message
+    std::vector<std::pair<int, Entry*>> moved_;  // scratch of writeBack
+    std::vector<const Object*> recent_;          // objects whose entries were made since the last step
+};
+
+}  // namespace engine::physics::detail

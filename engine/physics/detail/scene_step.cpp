@@ -1,0 +1,202 @@
+// One physics step: objects to Bullet, the Bullet step, bodies back to their objects,
+// then the trigger contacts that began in this step.
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/bullet_scene.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics::detail {
+
+namespace {
+
+uint64_t keyOf(const Collider& c) {
+    const auto id = c.handleId();
+    return (uint64_t(id.index) << 32) | id.generation;
+}
+
+RigidSettings currentSettings(const Rigidbody& r) {
+    return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.freezeRotation};
+}
+
+int depthOf(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+void BulletScene::step(float dt) {
+    syncBeforeStep();
+    connectJoints();
+    dynamics_->stepSimulation(dt, 0);
+    writeBack();
+    if (triggersInWorld_ > 0 || !touching_.empty()) reportTriggers();
+}
+
+void BulletScene::refilter(Entry& e) {
+    e.layer = e.object->layer();
+    if (e.body) dynamics_->refreshBroadphaseProxy(e.body->object.get());
+    for (auto& r : e.statics) dynamics_->refreshBroadphaseProxy(r->object.get());
+}
+
+void BulletScene::syncBeforeStep() {
+    recent_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = *entries_[i];
+        sync(e);
+        if (!e.problems.empty()) reportProblems(e);
+    }
+}
+
+void BulletScene::syncRecent() {
+    for (const Object* o : recent_)
+        if (auto it = byObject_.find(o); it != byObject_.end()) {
+            sync(*it->second);
+            reportProblems(*it->second);
+        }
+}
+
+bool BulletScene::sync(Entry& e) {
+    bool changed = false;
+    if (e.rigidbody && e.body && !(currentSettings(*e.rigidbody) == e.settings)) {
+        settingsChanged(*e.rigidbody);
+        changed = true;
+    }
+    // Colliders edited by code, or a new scale, make the shapes again (at the object's pose).
+    bool reshape = false;
+    for (size_t k = 0; k < e.colliders.size() && !reshape; ++k)
+        reshape = shapeSignature(*e.colliders[k]) != e.signatures[k];
+    const uint32_t version = e.object->poseVersion();
+    if (!reshape && version != e.poseVersion)
+        reshape = glm::any(glm::greaterThan(glm::abs(e.object->lossyScale() - e.scale), Vec3(1e-5f)));
+    if (reshape) {
+        rebuild(e);
+        return true;
+    }
+    if (e.object->layer() != e.layer) {
+        refilter(e);
+        changed = true;
+    }
+    if (version == e.poseVersion) return changed;
+
+    // The object was moved by code: kinematic bodies go there (Bullet makes their velocity
+    // from the move), dynamic ones are put there keeping their velocity.
+    const btTransform pose = objectPose(e);
+    if (e.body) {
+        btRigidBody* b = e.body->body();
+        const btTransform t = pose * e.body->offset;
+        b->setWorldTransform(t);
+        if (!e.settings.isKinematic) {
+            b->setInterpolationWorldTransform(t);
+            b->activate(true);
+        }
+        dynamics_->updateSingleAabb(b);
+    }
+    placeStatics(e);
+    e.poseVersion = version;
+    return true;
+}
+
+void BulletScene::writeBack() {
+    // Parents before children, so that a child's world pose is not moved again by its parent.
+    moved_.clear();
+    bool nested = false;
+    for (auto& e : entries_) {
+        if (!e->body || !e->body->dynamic) continue;
+        // A body that fell asleep in this step still moved in it.
+        const bool awake = e->body->object->isActive();
+        const bool wasAwake = e->awake;
+        e->awake = awake;
+        if (!awake && !wasAwake) continue;
+        const int d = depthOf(*e->object);
+        nested = nested || d > 0;
+        moved_.emplace_back(d, e.get());
+    }
+    if (nested) {
+        // Sleeping bodies under a moving one keep their world pose too.
+        std::unordered_set<const Object*> moving;
+        for (auto& [d, e] : moved_) moving.insert(e->object);
+        for (auto& e : entries_) {
+            if (!e->body || !e->body->dynamic || !e->object->parent() || moving.count(e->object)) continue;
+            for (const Object* p = e->object->parent(); p; p = p->parent())
+                if (moving.count(p)) {
+                    moved_.emplace_back(depthOf(*e->object), e.get());
+                    break;
+                }
+        }
+        std::stable_sort(moved_.begin(), moved_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    }
+    for (auto& [d, e] : moved_) {
+        const btTransform t = e->body->object->getWorldTransform() * e->body->offset.inverse();
+        e->object->setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
+    }
+    for (auto& [d, e] : moved_) {
+        if (!e->statics.empty()) placeStatics(*e);
+        e->poseVersion = e->object->poseVersion();
+    }
+}
+
+void BulletScene::forgetContactsOf(const Collider& c) {
+    const uint64_t k = keyOf(c);
+    std::erase_if(touching_, [k](const ContactKey& p) { return p.a == k || p.b == k; });
+}
+
+void BulletScene::reportTriggers() {
+    struct Contact {
+        ContactKey key;
+        Handle<Collider> first, second;  // the trigger first
+    };
+    std::vector<Contact> now;
+    const int n = dynamics_->getDispatcher()->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dynamics_->getDispatcher()->getManifoldByIndexInternal(i);
+        const Record* ra = recordOf(m->getBody0());
+        const Record* rb = recordOf(m->getBody1());
+        if (!ra || !rb || !(ra->trigger || rb->trigger)) continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0) continue;
+            Collider* a = ra->colliderOfPart(pt.m_index0);
+            Collider* b = rb->colliderOfPart(pt.m_index1);
+            if (!a || !b || (!a->isTrigger && !b->isTrigger)) continue;
+            if (!a->isTrigger) std::swap(a, b);
+            const uint64_t ka = keyOf(*a), kb = keyOf(*b);
+            now.push_back({{std::min(ka, kb), std::max(ka, kb)}, a, b});
+        }
+    }
+    std::vector<ContactKey> keys;
+    keys.reserve(now.size());
+    for (auto& c : now) keys.push_back(c.key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+    // New this step: not touching after the last one (each pair once, in contact order).
+    std::vector<Contact> fresh;
+    for (auto& c : now) {
+        if (std::binary_search(touching_.begin(), touching_.end(), c.key)) continue;
+        if (std::any_of(fresh.begin(), fresh.end(), [&](const Contact& f) { return f.key == c.key; })) continue;
+        fresh.push_back(c);
+    }
+    touching_ = std::move(keys);
+
+    // Callbacks may disable or destroy anything; every call checks its handles first.
+    for (auto& c : fresh) {
+        Collider* a = c.first.get();
+        Collider* b = c.second.get();
+        if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled() || !a->scene_ || !b->scene_) continue;
+        world_.dispatchTrigger(a->object(), *b);
+        a = c.first.get();
+        b = c.second.get();
+        if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled() || !a->scene_ || !b->scene_) continue;
+        world_.dispatchTrigger(b->object(), *a);
+    }
+}
+
+}  // namespace engine::physics::detail
