@@ -232,7 +232,19 @@ void BulletScene::settingsChanged(Rigidbody& r) {
 
 // ---------------------------------------------------------------- building
 
-btTransform BulletScene::objectPose(const Entry& e) const { return toBt(e.object->position(), e.object->rotation()); }
+btTransform BulletScene::objectPose(const Entry& e) {
+    const Vec3 p = e.object->position();
+    const Quat q = e.object->rotation();
+    const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.w) &&
+                        std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    if (finite) return toBt(p, q);
+    // Bullet's bounds trees cannot hold a point that is not a number.
+    const Component* who = e.rigidbody ? static_cast<const Component*>(e.rigidbody)
+                                       : e.members.empty() ? nullptr : e.members.front();
+    if (who) complain(*who, fmt::format("physics: \"{}\" is at {}, not a place; its colliders are put at the origin",
+                                        e.object->path(), toString(p)));
+    return btTransform::getIdentity();
+}
 
 void BulletScene::addToWorld(Record& r) {
     if (r.trigger) ++triggersInWorld_;

@@ -145,7 +145,8 @@ private:
     void removeFromWorld(Record& r);
     void placeStatics(Entry& e);
     void refilter(Entry& e);
-    btTransform objectPose(const Entry& e) const;
+    // The object's world pose without scale (the origin, with an error line, when it is not finite).
+    btTransform objectPose(const Entry& e);
 
     void syncBeforeStep();
     // Brings one entry up to its object and colliders; false when nothing had changed.

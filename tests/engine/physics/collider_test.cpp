@@ -171,6 +171,18 @@ TEST_F(PhysicsColliders, FieldsSetAfterAddingCountAtOnce) {
     EXPECT_NEAR(topAt(0, 0), 4, 1e-3f);
 }
 
+TEST_F(PhysicsColliders, AnObjectMovedToNoPlaceIsReportedNotPassedToBullet) {
+    ground(0);
+    Object& crate = box({0, 3, 0}, {1, 1, 1}, 1, "Lost");
+    steps(1);
+    crate.setPosition({std::nanf(""), 0, 0});
+    steps(3);
+    EXPECT_TRUE(logs.containsError("physics: \"Lost\" is at"));
+    crate.setPosition({0, 3, 0});
+    seconds(2);
+    EXPECT_NEAR(crate.position().y, 0.5f, 0.05f) << "back in a real place it falls and lands";
+}
+
 // ---------------------------------------------------------------- walkable-mesh triangles
 
 struct NavCase {

@@ -103,6 +103,33 @@ TEST_F(PhysicsTriggers, ATriggerBesideASolidColliderRidesOnTheBody) {
     EXPECT_NEAR(unit.position().y, 0.5f, 0.05f) << "the solid box still rests on the ground";
 }
 
+// A body of several colliders: the trigger hears of the part that reached it.
+class PartLog : public Component {
+public:
+    std::vector<Component*> others;
+    void onTriggerEnter(Component& other) override { others.push_back(&other); }
+};
+
+TEST_F(PhysicsTriggers, TheOtherColliderIsThePartThatTouched) {
+    Object& zone = box({0, 0, 0}, {2, 2, 2}, 0, "Zone");
+    zone.getComponent<BoxCollider>()->isTrigger = true;
+    auto& zoneLog = zone.addComponent<PartLog>();
+    Object& cart = box({-6, 0, 0}, {1, 1, 1}, 1, "Cart");
+    cart.getComponent<Rigidbody>()->useGravity = false;
+    auto& nose = cart.addComponent<SphereCollider>();
+    nose.center = {3, 0, 0};
+    nose.radius = 0.4f;
+    steps(2);
+    cart.setPosition({-3.8f, 0, 0});  // the nose (at x = -0.8) is in, the box is not
+    steps(2);
+    ASSERT_EQ(zoneLog.others.size(), 1u);
+    EXPECT_EQ(zoneLog.others[0], &nose);
+    cart.setPosition({0, 0, 0});  // now the box is in as well
+    steps(2);
+    ASSERT_EQ(zoneLog.others.size(), 2u);
+    EXPECT_EQ(zoneLog.others[1], cart.getComponent<BoxCollider>());
+}
+
 // What a callback switches off or destroys gets no further calls from the same step.
 class Disabler : public Component {
 public:
