@@ -15,6 +15,14 @@ bool searching(const dtCrowdAgent& ag) {
 
 float reachOf(const NavMeshAgent& a) { return std::max(a.stoppingDistance, 0.f) + kArriveTolerance; }
 
+// A destination on the mesh is only reached once the agent stands within the stopping
+// distance itself: whoever set it may rely on that (units attack only within their reach).
+bool withinStoppingDistance(const NavMeshAgent& a, const dtCrowdAgent& ag, const Vec3& destination) {
+    const Vec3 end = toVec(ag.targetPos);
+    if (glm::distance(end, destination) > kArriveTolerance) return true;  // off the mesh: its edge will do
+    return flatDistance(toVec(ag.npos), end) <= std::max(a.stoppingDistance, kArriveTolerance);
+}
+
 }  // namespace
 
 void NavigationSystem::Impl::requestPath(NavMeshAgent& a, const Vec3& p) {
@@ -138,7 +146,7 @@ void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt)
         bool endKnown = false;
         const float left = pathLength(ag, endKnown);
         const float reach = reachOf(a);
-        if (endKnown && left <= reach) {
+        if (endKnown && left <= reach && withinStoppingDistance(a, ag, a.destination_)) {
             const bool stale = flatDistance(toVec(ag.npos), a.destination_) > reach &&
                                glm::distance(a.destination_, a.requested_) > 0.01f;
             if (stale) {

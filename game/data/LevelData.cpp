@@ -19,6 +19,24 @@ void EnemyArmyLevel::reflect(engine::TypeBuilder<EnemyArmyLevel>& t) {
         .field("list_knight_Class", &EnemyArmyLevel::list_knight_Class);
 }
 
+void Troop::reflect(engine::TypeBuilder<Troop>& t) {
+    t.field("isEnable", &Troop::isEnable)
+        .field("deployableTroops", &Troop::deployableTroops)
+        .field("troopCosts", &Troop::troopCosts)
+        .field("buttonImage", &Troop::buttonImage)
+        .field("button", &Troop::button);
+}
+
+void TroopSB::reflect(engine::TypeBuilder<TroopSB>& t) {
+    t.field("isEnable", &TroopSB::isEnable)
+        .field("deployableKnights", &TroopSB::deployableKnights)
+        .field("deployableEnemies", &TroopSB::deployableEnemies)
+        .field("shopCosts", &TroopSB::shopCosts)
+        .field("troopCosts", &TroopSB::troopCosts)
+        .field("buttonImage", &TroopSB::buttonImage)
+        .field("button", &TroopSB::button);
+}
+
 std::shared_ptr<LevelData> LevelData::load() { return engine::content().load<LevelData>("Level data"); }
 
 void LevelData::reflect(engine::TypeBuilder<LevelData>& t) {

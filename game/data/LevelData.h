@@ -8,6 +8,7 @@
 #include "engine/content/content.h"
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
 
 namespace Vexhold {
 
@@ -30,6 +31,28 @@ struct EnemyArmyLevel {
     std::vector<bool> list_knightEnable;
     std::vector<Knight_Class> list_knight_Class;
     static void reflect(engine::TypeBuilder<EnemyArmyLevel>& t);
+};
+
+// One campaign roster button.
+struct Troop {
+    bool isEnable = false;
+    std::shared_ptr<engine::Template> deployableTroops;
+    int troopCosts = 0;
+    std::shared_ptr<engine::ui::Sprite> buttonImage;
+    engine::Handle<engine::Object> button;
+    static void reflect(engine::TypeBuilder<Troop>& t);
+};
+
+// One sandbox roster button: a Knight-side and an Enemy-side unit of the same index.
+struct TroopSB {
+    bool isEnable = false;
+    std::shared_ptr<engine::Template> deployableKnights;
+    std::shared_ptr<engine::Template> deployableEnemies;
+    int shopCosts = 0;
+    int troopCosts = 0;
+    std::shared_ptr<engine::ui::Sprite> buttonImage;
+    engine::Handle<engine::Object> button;
+    static void reflect(engine::TypeBuilder<TroopSB>& t);
 };
 
 class LevelData : public engine::Asset {

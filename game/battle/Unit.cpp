@@ -1,0 +1,261 @@
+#include "game/battle/Unit.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "game/battle/Archer.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/WalkArea.h"
+#include "game/sandbox/CharacterPlacement_SB.h"
+
+namespace Vexhold {
+
+using engine::Object;
+using engine::Vec3;
+
+void Unit::reflect(engine::TypeBuilder<Unit>& t) {
+    t.field("lives", &Unit::lives)
+        .field("damage", &Unit::damage)
+        .field("attackTag", &Unit::attackTag)
+        .field("ragdoll", &Unit::ragdoll)
+        .field("runAudio", &Unit::runAudio)
+        .field("spread", &Unit::spread)
+        .field("maxAlliesPerEnemy", &Unit::maxAlliesPerEnemy)
+        .field("dead", &Unit::dead)
+        .method("Take_Damage", &Unit::Take_Damage)
+        .method("Hit_Target", &Unit::Hit_Target)
+        .method("walkRandomly", &Unit::walkRandomly)
+        .method("die", &Unit::die);
+}
+
+bool Unit::hasArcher() const { return object().getComponent<Archer>() != nullptr; }
+
+// ------------------------------------------------------------------ attacker counts
+
+int Unit::attackersFrom(const std::string& attackerTag) const {
+    auto it = attackerCounts_.find(attackerTag);
+    return it == attackerCounts_.end() ? 0 : it->second;
+}
+
+void Unit::countOnTarget(bool counted) {
+    // Only active units without an Archer count as allies on a target.
+    counted = counted && !hasArcher() && object().activeInHierarchy() && currentTarget;
+    if (counted == countedOnTarget_ && (!counted || countedTarget_ == currentTarget)) return;
+    if (countedOnTarget_) {
+        if (Object* old = countedTarget_.get())
+            if (Unit* u = old->getComponent<Unit>()) --u->attackerCounts_[object().tag()];
+        countedOnTarget_ = false;
+        countedTarget_.reset();
+    }
+    if (counted) {
+        if (Unit* u = currentTarget->getComponent<Unit>()) ++u->attackerCounts_[object().tag()];
+        countedOnTarget_ = true;
+        countedTarget_ = currentTarget;
+    }
+}
+
+void Unit::setTarget(Object* target) {
+    currentTarget = target;
+    countOnTarget(true);
+}
+
+void Unit::onEnable() { countOnTarget(true); }
+
+void Unit::onDisable() {
+    // A disabled behaviour on an active object still counts; a deactivated object does not.
+    countOnTarget(object().activeInHierarchy());
+}
+
+void Unit::onDestroy() { countOnTarget(false); }
+
+// ------------------------------------------------------------------ set-up
+
+void Unit::start() {
+    if (setUp_) return;
+    setUp_ = true;
+    if (hasArcher() || object().tag() == "Enemy") spread = false;
+    source = object().getComponent<engine::AudioSource>();
+    maxAlliesPerEnemy = 1;
+    agent = object().getComponent<engine::NavMeshAgent>();
+    animator = object().getComponent<engine::anim::Animator>();
+    health = object().findChild("Health");
+    healthbar = health ? health->findChild("Healthbar") : nullptr;
+    if (health) health->setActive(false);
+    if (healthbar)
+        if (auto* s = healthbar->getComponent<engine::ui::Slider>()) s->setMaxValue(lives);
+    startLives = lives;
+    defaultStoppingDistance = agent ? agent->stoppingDistance : 0;
+    if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
+    area = engine::world().findObjectOfType<WalkArea>();
+}
+
+// ------------------------------------------------------------------ every physics step
+
+void Unit::updateHealthBar() {
+    if (lives == startLives || !health) return;
+    if (!health->activeSelf()) health->setActive(true);
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const Vec3 p = object().position();
+        const Vec3 c = cam->object().position();
+        health->lookAt(2.f * p - c);
+    }
+    if (healthbar)
+        if (auto* s = healthbar->getComponent<engine::ui::Slider>()) s->setValue(lives);
+}
+
+void Unit::fixedUpdate() {
+    updateHealthBar();
+    if (!currentTarget && engine::world().countWithTag(attackTag) > 0) setTarget(findCurrentTarget());
+    if (lives < 1 && !dead) die();
+    if (dustEffect && animator) {
+        const bool attacking = animator->getBool("Attacking");
+        if (!attacking && !dustEffect->isPlaying()) dustEffect->play();
+        if (dustEffect->isPlaying() && attacking) dustEffect->stop();
+    }
+    move();
+}
+
+void Unit::leaveAttack() {
+    animator->setBool("Attacking", false);
+    if (source && source->clip != runAudio) {
+        source->clip = runAudio;
+        source->play();
+    }
+}
+
+void Unit::move() {
+    if (!currentTarget) {
+        if (CharacterPlacement_SB::instance() && animator && !animator->currentState().isName("Idle")) {
+            engine::log::info("Unit :Play animation vitory ở đây nè!!!");
+            animator->play("Idle");
+            animator->setBool("Start", false);
+            if (agent) agent->setEnabled(false);
+        }
+        walkRandomly();
+        return;
+    }
+    if (!agent) return;
+    if (agent->stoppingDistance != defaultStoppingDistance) agent->stoppingDistance = defaultStoppingDistance;
+    const Vec3 target = currentTarget->position();
+    agent->setStopped(false);
+    agent->setDestination(target);
+    const float d = engine::distance(object().position(), target);
+    if (d <= agent->stoppingDistance) {
+        object().lookAt({target.x, object().position().y, target.z});
+        if (animator) animator->setBool("Attacking", true);
+        if (source) source->stop();
+    }
+    if (animator && animator->getBool("Attacking") && d > agent->stoppingDistance) leaveAttack();
+}
+
+// ------------------------------------------------------------------ damage
+
+void Unit::Take_Damage(float _damage) {
+    lives -= _damage;
+    if (GameManager* gm = GameManager::instance()) gm->Create_Blood_for_Unit(object().position());
+}
+
+void Unit::Hit_Target() {
+    if (!currentTarget) return;
+    if (Unit* u = currentTarget->getComponent<Unit>()) u->Take_Damage(damage);
+}
+
+// ------------------------------------------------------------------ targets
+
+Object* Unit::findCurrentTarget() {
+    std::vector<Object*> candidates = engine::world().findWithTag(attackTag);
+    const Vec3 me = object().position();
+    if (!spread) {
+        Object* best = nullptr;
+        float bestD = 0;
+        for (Object* c : candidates) {
+            const float d = engine::distance(me, c->position());
+            if (!best || d < bestD) {
+                best = c;
+                bestD = d;
+            }
+        }
+        return best;
+    }
+    // Spread mode: the nearest enemy with fewer than maxAlliesPerEnemy allies on it; each
+    // pass in which none qualifies raises the limit by one. The enemies in order of
+    // distance (ties in scene order) are exactly the successive nearest picks of a pass.
+    std::vector<std::pair<float, Object*>> byDistance;
+    byDistance.reserve(candidates.size());
+    for (Object* c : candidates) byDistance.emplace_back(engine::distance(me, c->position()), c);
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    constexpr int maxPasses = 300;
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        for (auto& [d, c] : byDistance)
+            if (canAttack(*c)) return c;
+        ++maxAlliesPerEnemy;
+        // Skip the passes that are bound to fail: none qualifies until the limit passes
+        // the smallest count.
+        if (!byDistance.empty()) {
+            int least = INT32_MAX;
+            for (auto& [d, c] : byDistance) {
+                const Unit* u = c->getComponent<Unit>();
+                least = std::min(least, u ? u->attackersFrom(object().tag()) : 0);
+            }
+            const int skip = std::min(least - maxAlliesPerEnemy + 1, maxPasses - pass - 1);
+            if (skip > 0) {
+                maxAlliesPerEnemy += skip;
+                pass += skip;
+            }
+        }
+    }
+    engine::log::error("Infinite loop");
+    return nullptr;
+}
+
+bool Unit::canAttack(Object& target) const {
+    const Unit* u = target.getComponent<Unit>();
+    const int count = u ? u->attackersFrom(object().tag()) : 0;
+    return count < maxAlliesPerEnemy;
+}
+
+// ------------------------------------------------------------------ wandering
+
+void Unit::walkRandomly() {
+    WalkArea* a = area.get();
+    if (!a) return;
+    if (agent && agent->stoppingDistance > 2) agent->stoppingDistance = 2;
+    if (randomTarget == Vec3(0) || engine::distance(object().position(), randomTarget) < 3)
+        randomTarget = getRandomPosition(*a);
+    if (randomTarget == Vec3(0)) return;
+    if (animator && animator->getBool("Attacking")) leaveAttack();
+    if (agent && agent->isActiveAndEnabled()) {
+        agent->setStopped(false);
+        agent->setDestination(randomTarget);
+    }
+}
+
+Vec3 Unit::getRandomPosition(const WalkArea& a) {
+    auto& rnd = engine::random();
+    const float rx = rnd.range(-0.5f * a.area.x, 0.5f * a.area.x);
+    const float rz = rnd.range(-0.5f * a.area.z, 0.5f * a.area.z);
+    const Vec3 from{a.center.x + rx, a.center.y + 0.5f * a.area.y, a.center.z + rz};
+    engine::physics::RaycastHit hit;
+    if (engine::physics::raycast(from, engine::vec::down, hit, a.area.y)) return hit.point;
+    return Vec3(0);
+}
+
+// ------------------------------------------------------------------ death
+
+void Unit::die() { startSequence(dieSequence()); }
+
+engine::Sequence Unit::dieSequence() {
+    dead = true;
+    if (ragdoll && ragdoll->root) {
+        Object& body = engine::instantiate(*ragdoll, object().position(), object().rotation());
+        engine::log::info("myRagPos = " + engine::toString(body.position()));
+    }
+    co_await engine::waitEndOfFrame();
+    engine::world().destroy(object());
+}
+
+}  // namespace Vexhold

@@ -1,0 +1,79 @@
+#pragma once
+// The behaviour of every battle unit: picks an enemy, walks to it, attacks when in
+// reach, shows its health bar when hurt and falls as a ragdoll when its lives run out.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/content.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/slider.h"
+
+namespace Vexhold {
+
+class WalkArea;
+
+class Unit : public engine::Component {
+public:
+    // Authored.
+    float lives = 100;
+    float damage = 10;
+    std::string attackTag;
+    std::shared_ptr<engine::Template> ragdoll;
+    std::shared_ptr<engine::AudioClip> runAudio;
+    // Filled by the code.
+    engine::Handle<engine::Object> currentTarget;
+    bool spread = false;
+    engine::Handle<engine::NavMeshAgent> agent;
+    engine::Handle<engine::Object> health;
+    engine::Handle<engine::Object> healthbar;
+    float startLives = 0;
+    float defaultStoppingDistance = 0;
+    engine::Handle<engine::anim::Animator> animator;
+    engine::Handle<engine::AudioSource> source;
+    engine::Vec3 randomTarget{0, 0, 0};
+    engine::Handle<WalkArea> area;
+    engine::Handle<engine::ParticleSystem> dustEffect;
+    int maxAlliesPerEnemy = 1;
+    bool dead = false;
+
+    void Take_Damage(float _damage);
+    void Hit_Target();
+    // The enemy to chase, or null.
+    engine::Object* findCurrentTarget();
+    bool canAttack(engine::Object& target) const;
+    void walkRandomly();
+    engine::Vec3 getRandomPosition(const WalkArea& area);
+    void die();
+
+    // How many units tagged `attackerTag` without an Archer have this unit as their target.
+    int attackersFrom(const std::string& attackerTag) const;
+
+    void start() override;
+    void fixedUpdate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    static void reflect(engine::TypeBuilder<Unit>& t);
+
+private:
+    engine::Sequence dieSequence();
+    void setTarget(engine::Object* target);
+    void countOnTarget(bool counted);
+    void updateHealthBar();
+    void move();
+    void leaveAttack();
+    bool hasArcher() const;
+
+    bool setUp_ = false;
+    bool countedOnTarget_ = false;  // this unit is in its target's attacker count
+    engine::Handle<engine::Object> countedTarget_;
+    std::map<std::string, int> attackerCounts_;
+};
+
+}  // namespace Vexhold

@@ -1,0 +1,172 @@
+#include "game/campaign/AutoBattle.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/content/content.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "game/battle/Archer.h"
+#include "game/battle/Unit.h"
+#include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/EnemyArmy.h"
+#include "game/data/LevelData.h"
+
+namespace Vexhold {
+
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+bool isRanged(const engine::Template& t) {
+    return t.root->getComponent<Archer>() || t.root->getComponent<Archer_Ek>();
+}
+
+}  // namespace
+
+std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
+    std::vector<ArmyEntry> out;
+    auto data = LevelData::load();
+    if (!data || levelIndex < 0 || levelIndex >= static_cast<int>(data->levels.size())) return out;
+    const EnemyArmyLevel& level = data->levels[static_cast<size_t>(levelIndex)];
+    const auto knights = engine::content().loadAll<engine::Template>("Knights");
+    struct Choice {
+        std::string name;
+        int cost;
+        bool ranged;
+    };
+    std::vector<Choice> roster;
+    for (size_t i = 0; i < knights.size(); ++i) {
+        const bool on = i < level.list_knightEnable.size() && level.list_knightEnable[i];
+        const int cost = i < data->list_knightCosts.size() ? data->list_knightCosts[i] : 0;
+        if (on && cost > 0) roster.push_back({knights[i]->name(), cost, isRanged(*knights[i])});
+    }
+    if (roster.empty()) return out;
+    // Buy at random from the roster (the seed decides), keeping about a third ranged.
+    int coins = level.playerCoins;
+    std::vector<Choice> bought;
+    auto& rnd = engine::random();
+    for (int guard = 0; guard < 10000; ++guard) {
+        const int rangedCount = static_cast<int>(std::count_if(bought.begin(), bought.end(), [](auto& c) { return c.ranged; }));
+        const bool wantRanged = rangedCount * 3 < static_cast<int>(bought.size());
+        std::vector<const Choice*> fits, preferred;
+        for (const Choice& c : roster)
+            if (c.cost <= coins) {
+                fits.push_back(&c);
+                if (c.ranged == wantRanged) preferred.push_back(&c);
+            }
+        const auto& from = preferred.empty() ? fits : preferred;
+        if (from.empty()) break;
+        const Choice* pick = from[static_cast<size_t>(rnd.range(0, static_cast<int>(from.size())))];
+        coins -= pick->cost;
+        bought.push_back(*pick);
+    }
+    // Stand them on the placement grid mirrored from the Enemy army: melee nearest the enemy.
+    EnemyArmy* enemies = engine::world().findObjectOfType<EnemyArmy>();
+    const Vec3 a = enemies ? enemies->object().position() : Vec3(-20, 0, 0);
+    const Vec3 c{-a.x, a.y, a.z};
+    const int g = 2 * std::max(1, data->gridSize);
+    std::stable_sort(bought.begin(), bought.end(), [](const Choice& l, const Choice& r) { return !l.ranged && r.ranged; });
+    const bool enemyOnLeft = a.x < 0;
+    for (size_t i = 0; i < bought.size() && i < static_cast<size_t>(g * g); ++i) {
+        int col = static_cast<int>(i) / g;
+        const int row = static_cast<int>(i) % g;
+        if (!enemyOnLeft) col = g - 1 - col;
+        out.push_back({bought[i].name, {c.x - g + 1 + 2.f * col, 0, c.z - g + 1 + 2.f * row}});
+    }
+    return out;
+}
+
+void AutoBattle::reflect(engine::TypeBuilder<AutoBattle>& t) {
+    t.field("timeLimit", &AutoBattle::timeLimit)
+        .field("startDelay", &AutoBattle::startDelay)
+        .field("quitWhenDone", &AutoBattle::quitWhenDone);
+}
+
+void AutoBattle::placeKnights() {
+    CharacterPlacement* cp = CharacterPlacement::instance();
+    if (army.empty()) army = defaultArmy(engine::prefs().getInt("level", 0));
+    for (const ArmyEntry& e : army) {
+        auto t = engine::content().load<engine::Template>("Knights/" + e.unit);
+        if (!t) {
+            engine::log::error("Army: there is no unit \"" + e.unit + "\" in the Knights folder");
+            continue;
+        }
+        engine::physics::RaycastHit hit;
+        if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit)) {
+            engine::log::error("Army: no ground under " + engine::toString(e.position) + " for \"" + e.unit + "\"");
+            continue;
+        }
+        const int facing = cp ? cp->rotation : -90;
+        Object& u = engine::instantiate(*t, hit.point, engine::quatFromEuler({0, static_cast<float>(facing), 0}));
+        if (cp) {
+            cp->placedUnits.emplace_back(u);
+            cp->disableUnit(&u);
+        }
+        knights_.emplace_back(u);
+    }
+}
+
+void AutoBattle::startBattle() {
+    CharacterPlacement* cp = CharacterPlacement::instance();
+    if (cp) {
+        for (auto& h : knights_)
+            if (h) cp->enableUnit(h.get());
+        cp->battleStarted = true;
+    }
+    if (EnemyArmy* e = engine::world().findObjectOfType<EnemyArmy>()) {
+        enemyCount_ = 0;
+        for (auto& h : e->spawnedEnemies)
+            if (h) ++enemyCount_;
+        e->startEnemies();
+    }
+    startTime_ = engine::gameClock().time;
+    startFrame_ = static_cast<long>(engine::gameClock().frameCount);
+}
+
+void AutoBattle::update() {
+    engine::World& w = engine::world();
+    switch (phase_) {
+        case Phase::Arriving: {
+            EnemyArmy* e = w.findObjectOfType<EnemyArmy>();
+            if (e && !e->spawningDone()) return;
+            if (arrivedAt_ < 0) arrivedAt_ = w.clock().time;
+            if (w.clock().time - arrivedAt_ < startDelay) return;
+            if (spread) {
+                if (CharacterPlacement* cp = CharacterPlacement::instance(); cp && cp->levelData)
+                    cp->levelData->spreadUnits = *spread;
+            }
+            placeKnights();
+            startBattle();
+            phase_ = Phase::Fighting;
+            return;
+        }
+        case Phase::Fighting: {
+            const int k = static_cast<int>(w.countWithTag("Knight"));
+            const int n = static_cast<int>(w.countWithTag("Enemy"));
+            const double t = w.clock().time - startTime_;
+            if (k > 0 && n > 0 && t < timeLimit) return;
+            BattleResult r;
+            r.winner = k == 0 && n > 0 ? "Enemy" : (n == 0 && k > 0 ? "Knight" : "none");
+            r.knightsLeft = k;
+            r.enemiesLeft = n;
+            r.knightUnits = static_cast<int>(knights_.size());
+            r.enemyUnits = enemyCount_;
+            r.battleSeconds = t;
+            r.frames = static_cast<long>(w.clock().frameCount) - startFrame_;
+            phase_ = Phase::Done;
+            engine::log::info(fmt::format("Battle over: {} won with {} Knight and {} Enemy units left after {:.1f} s",
+                                          r.winner, k, n, t));
+            if (finished) finished(r);
+            if (quitWhenDone) w.requestQuit();
+            return;
+        }
+        case Phase::Done: return;
+    }
+}
+
+}  // namespace Vexhold

@@ -1,0 +1,60 @@
+#pragma once
+// Plays one campaign battle by itself: waits for the Enemy army to arrive, stands a Knight
+// army (given, or bought from the level's roster with its coin budget), starts both sides
+// and reports the outcome when one side has no unit left. The battle scene uses it to
+// show a whole battle; `vexhold battle` uses it to measure levels.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/content/registry.h"
+#include "engine/core/math.h"
+
+namespace Vexhold {
+
+struct BattleResult {
+    std::string winner;  // "Knight", "Enemy" or "none" (time limit)
+    int knightsLeft = 0;
+    int enemiesLeft = 0;
+    int knightUnits = 0;
+    int enemyUnits = 0;
+    double battleSeconds = 0;
+    long frames = 0;
+};
+
+struct ArmyEntry {
+    std::string unit;  // a template name of the "Knights" folder
+    engine::Vec3 position{0, 0, 0};
+};
+
+class AutoBattle : public engine::Component {
+public:
+    std::vector<ArmyEntry> army;  // empty: buy one from the level's roster
+    std::optional<bool> spread;   // overrides the level data's switch
+    float timeLimit = 600;        // seconds of game time after the start
+    float startDelay = 0;         // seconds between the Enemy army's arrival and the start
+    bool quitWhenDone = false;
+    std::function<void(const BattleResult&)> finished;
+
+    static void reflect(engine::TypeBuilder<AutoBattle>& t);
+
+    void update() override;
+
+    // The army the level's roster and coin budget buy: melee in front, ranged behind.
+    static std::vector<ArmyEntry> defaultArmy(int levelIndex);
+
+private:
+    enum class Phase { Arriving, Fighting, Done };
+    void placeKnights();
+    void startBattle();
+    Phase phase_ = Phase::Arriving;
+    double arrivedAt_ = -1;
+    double startTime_ = 0;
+    long startFrame_ = 0;
+    std::vector<engine::Handle<engine::Object>> knights_;
+    int enemyCount_ = 0;
+};
+
+}  // namespace Vexhold

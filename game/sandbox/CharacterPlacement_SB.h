@@ -1,0 +1,18 @@
+#pragma once
+// The controller of the sandbox scene, where the player places both sides. Units read
+// its instance accessor to know that they fight in the sandbox.
+#include "engine/core/component.h"
+
+namespace Vexhold {
+
+class CharacterPlacement_SB : public engine::Component {
+public:
+    static CharacterPlacement_SB* instance() { return instance_.get(); }
+    static void setInstance(CharacterPlacement_SB* c) { instance_ = c; }
+    void awake() override { setInstance(this); }
+
+private:
+    static inline engine::Handle<CharacterPlacement_SB> instance_;
+};
+
+}  // namespace Vexhold

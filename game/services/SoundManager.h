@@ -1,0 +1,48 @@
+#pragma once
+// Interface sounds by slot, and battle hit sounds through a limiter that keeps bursts of
+// the same sound from piling up.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+
+namespace Vexhold {
+
+class SoundManager : public engine::Component {
+public:
+    static SoundManager* instance() { return instance_.get(); }
+    static void setInstance(SoundManager* s) { instance_ = s; }
+
+    engine::Handle<engine::AudioSource> AuSource;
+    std::vector<std::shared_ptr<engine::AudioClip>> myClips;
+    std::vector<std::shared_ptr<engine::AudioClip>> clipSlapHits;
+    int MaxSound_Similar = 3;
+    int Max_Total_Sound = 10;
+
+    void sound(std::shared_ptr<engine::AudioClip> _clip);
+    void sound_and_kill(std::shared_ptr<engine::AudioClip> _clip);
+    void soundSlapHit();
+    void Onclick_Mute(bool _isMute);
+
+    void soundHitBlue();
+    void soundClick();
+    void soundDoubeClick();
+    void soundVictory();
+    void soundLose();
+    void soundTada();
+    void soundNotEnoughCoin();
+    void soundMenuBeep();
+    void soundSquish();
+
+    void awake() override;
+    void start() override;
+    static void reflect(engine::TypeBuilder<SoundManager>& t);
+
+private:
+    void playSlot(size_t slot);
+    static inline engine::Handle<SoundManager> instance_;
+};
+
+}  // namespace Vexhold

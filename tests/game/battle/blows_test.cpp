@@ -1,0 +1,78 @@
+// Blows and arrows: the knock, melee damage, and the launch force of arrows.
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "game/battle/Archer.h"
+#include "game/battle/OnSlapHit.h"
+#include "game/battle/Unit.h"
+#include "tests/support/battle_world.h"
+
+using namespace Vexhold;
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+TEST(ArrowForce, GrowsWithDistanceAndHeight) {
+    struct Case {
+        Vec3 target;
+        float k;
+        Vec3 force;
+    };
+    const Case cases[] = {
+        {{10, 0, 0}, 1, {0, 120, 550}},
+        {{10, 0, 0}, 0.5f, {0, 120, 275}},
+        {{0, 0, 10}, 1, {0, 120, 550}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 f = arrowLaunchForce({0, 0, 0}, c.target, c.k);
+        EXPECT_NEAR(f.x, c.force.x, 1e-3);
+        EXPECT_NEAR(f.y, c.force.y, 1e-3);
+        EXPECT_NEAR(f.z, c.force.z, 1e-3);
+    }
+    // Two higher and ten away: the lift gains 2 x 45.
+    const Vec3 up = arrowLaunchForce({0, 0, 0}, {0, 2, std::sqrt(96.f)}, 1);
+    EXPECT_NEAR(up.y, 210, 1e-3);
+}
+
+class Blows : public testing_support::BattleWorld {
+protected:
+    Unit& fighter(const std::string& tag, Vec3 pos) {
+        Object& o = world.createObject(tag);
+        o.setTag(tag);
+        o.setPosition(pos);
+        auto& u = o.addComponent<Unit>();
+        u.attackTag = tag == "Knight" ? "Enemy" : "Knight";
+        return u;
+    }
+};
+
+TEST_F(Blows, KnockAddsABodyOnlyWhenItHasStrength) {
+    Unit& a = fighter("Knight", {0, 0, 0});
+    Unit& b = fighter("Enemy", {1, 0, 0});
+    auto& hit = a.object().addComponent<OnSlapHit>();
+    a.currentTarget = b.object();
+    hit.SlapHit_Go();
+    EXPECT_FLOAT_EQ(b.lives, 100 - a.damage);
+    EXPECT_EQ(b.object().getComponent<engine::Rigidbody>(), nullptr);
+
+    hit.ForceHit = 0.5f;
+    hit.SlapHit_Go();
+    auto* body = b.object().getComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    step();
+    // 20000 up for one step on the default mass of 1, less one step of gravity.
+    EXPECT_NEAR(body->velocity().y, 20000 * 0.02f - 9.81f * 0.02f, 1.0f);
+}
+
+TEST_F(Blows, RangedUnitsSoundButDealNoMeleeDamage) {
+    Unit& a = fighter("Knight", {0, 0, 0});
+    Unit& b = fighter("Enemy", {1, 0, 0});
+    a.object().addComponent<Archer_Ek>();
+    auto& hit = a.object().addComponent<OnSlapHit>();
+    a.currentTarget = b.object();
+    hit.SlapHit_Go();
+    EXPECT_FLOAT_EQ(b.lives, 100);
+}
+
+}  // namespace
