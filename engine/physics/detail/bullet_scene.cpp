@@ -34,11 +34,11 @@ float dampingFor(float drag) {
     return 1 - std::pow(keep, 1 / dt);
 }
 
+}  // namespace
+
 RigidSettings settingsOf(const Rigidbody& r) {
     return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.freezeRotation};
 }
-
-}  // namespace
 
 Record* recordOf(const btCollisionObject* o) { return o ? static_cast<Record*>(o->getUserPointer()) : nullptr; }
 

@@ -55,6 +55,7 @@ struct RigidSettings {
     bool useGravity = true, isKinematic = false, freezeRotation = false;
     bool operator==(const RigidSettings&) const = default;
 };
+RigidSettings settingsOf(const Rigidbody& r);
 
 // Everything one scene object has in the physics world.
 struct Entry {
@@ -149,8 +150,8 @@ private:
     btTransform objectPose(const Entry& e);
 
     void syncBeforeStep();
-    // Brings one entry up to its object and colliders; false when nothing had changed.
-    bool sync(Entry& e);
+    // Brings one entry up to its object, its colliders' fields and its Rigidbody's settings.
+    void sync(Entry& e);
     // Entries made since the last step are brought up to date before a query: their fields
     // and poses are often set just after the components were added.
     void syncRecent();

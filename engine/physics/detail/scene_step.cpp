@@ -20,10 +20,6 @@ uint64_t keyOf(const Collider& c) {
     return (uint64_t(id.index) << 32) | id.generation;
 }
 
-RigidSettings currentSettings(const Rigidbody& r) {
-    return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.freezeRotation};
-}
-
 int depthOf(const Object& o) {
     int d = 0;
     for (const Object* p = o.parent(); p; p = p->parent()) ++d;
@@ -63,12 +59,8 @@ void BulletScene::syncRecent() {
         }
 }
 
-bool BulletScene::sync(Entry& e) {
-    bool changed = false;
-    if (e.rigidbody && e.body && !(currentSettings(*e.rigidbody) == e.settings)) {
-        settingsChanged(*e.rigidbody);
-        changed = true;
-    }
+void BulletScene::sync(Entry& e) {
+    if (e.rigidbody && e.body && !(settingsOf(*e.rigidbody) == e.settings)) settingsChanged(*e.rigidbody);
     // Colliders edited by code, or a new scale, make the shapes again (at the object's pose).
     bool reshape = false;
     for (size_t k = 0; k < e.colliders.size() && !reshape; ++k)
@@ -78,13 +70,10 @@ bool BulletScene::sync(Entry& e) {
         reshape = glm::any(glm::greaterThan(glm::abs(e.object->lossyScale() - e.scale), Vec3(1e-5f)));
     if (reshape) {
         rebuild(e);
-        return true;
+        return;
     }
-    if (e.object->layer() != e.layer) {
-        refilter(e);
-        changed = true;
-    }
-    if (version == e.poseVersion) return changed;
+    if (e.object->layer() != e.layer) refilter(e);
+    if (version == e.poseVersion) return;
 
     // The object was moved by code: kinematic bodies go there (Bullet makes their velocity
     // from the move), dynamic ones are put there keeping their velocity.
@@ -101,7 +90,6 @@ bool BulletScene::sync(Entry& e) {
     }
     placeStatics(e);
     e.poseVersion = version;
-    return true;
 }
 
 void BulletScene::writeBack() {
