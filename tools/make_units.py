@@ -224,7 +224,7 @@ def ragdoll(kind, folder):
     t = {"type": "Template", "name": side["tag"] + " " + kind + " fallen", "layer": 9, "scale": [s, s, s],
          "components": [{"type": "Rigidbody", "mass": 3 * s ** 3, "drag": 0.05, "angularDrag": 0.3},
                         {"type": "BoxCollider", "center": [0, 1.25, 0], "size": [0.5, 0.65, 0.3]},
-                        {"type": "DeleteParticles"}, {"type": "RestingBody", "settleSeconds": 5}],
+                        {"type": "DeleteParticles"}, {"type": "RestingBody", "settleSeconds": 2.5}],
          "children": [
              {"name": "Torso shape", "position": [0, 1.25, 0], "scale": [0.5, 0.65, 0.3],
               "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": cloth}]},

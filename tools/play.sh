@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the game: in a window where there is a display, otherwise a
-# headless battle that prints its result.
+# Installs, builds and runs the game: a battle in a window where there is a display,
+# otherwise a headless battle that prints its result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/vexhold "$@"
+  exec ./build/vexhold --scene Battle "$@"
 else
-  exec ./build/vexhold --headless --frames 600 "$@"
+  exec ./build/vexhold battle --level 1 "$@"
 fi

@@ -151,7 +151,11 @@ bool Object::isDescendantOf(const Object& other) const {
 void Object::dirty() {
     ++poseVersion_;
     matrixDirty_ = true;
-    for (auto& c : children_) c->dirty();
+    // A dirty object's whole subtree is dirty already: a child only gets clean by computing
+    // its matrix, which cleans its parents first. So the walk stops at dirty children (their
+    // versions moved on at that time too, and nobody has read their pose since).
+    for (auto& c : children_)
+        if (!c->matrixDirty_) c->dirty();
 }
 
 const Mat4& Object::localToWorld() const {

@@ -62,11 +62,25 @@ public:
 
     // --- transform
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(const Vec3& p) { localPos_ = p; dirty(); }
+    // Writing the value an object already has changes nothing (animators write every frame).
+    void setLocalPosition(const Vec3& p) {
+        if (p == localPos_) return;
+        localPos_ = p;
+        dirty();
+    }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); dirty(); }
+    void setLocalRotation(const Quat& q) {
+        const Quat n = glm::normalize(q);
+        if (n == localRot_) return;
+        localRot_ = n;
+        dirty();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; dirty(); }
+    void setLocalScale(const Vec3& s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        dirty();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRot_); }
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(quatFromEuler(e)); }
 

@@ -122,7 +122,8 @@ void NavigationSystem::Impl::setSpeed(NavMeshAgent& a, dtCrowdAgent& ag) {
     // against them: separation and collisions keep it clear, and the costly velocity
     // search is kept for close quarters.
     if (moving) ++walkingNow;
-    if (walkingLastFrame > settings.smallCrowd && (!endKnown || toEnd > settings.avoidanceRange))
+    if (walkingLastFrame > settings.largeCrowd ||
+        (walkingLastFrame > settings.smallCrowd && (!endKnown || toEnd > settings.avoidanceRange)))
         p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     ag.params = p;
     if (a.stopped_) {

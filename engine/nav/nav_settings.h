@@ -25,6 +25,9 @@ struct NavSettings {
     // (separation and collisions still keep them apart).
     float avoidanceRange = 10.0f;
     int smallCrowd = 300;
+    // In a crowd of more than `largeCrowd` walking agents nobody makes the velocity search:
+    // armies of thousands keep their frame time, and separation still keeps them apart.
+    int largeCrowd = 800;
     // Full path searches started per frame at most; the rest wait for the next frame.
     int pathRequestsPerFrame = 256;
 };
