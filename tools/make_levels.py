@@ -46,7 +46,7 @@ PLAN = [
     (10, {"Giant": 0.3, "Knight": 0.3, "Pyromancer": 0.2, "Crossbowman": 0.2}, 0.85),
 ]
 # The player's budget against the value of the army it faces: generous early, tight late.
-BUDGET_FACTOR_FIRST, BUDGET_FACTOR_LAST = 1.6, 1.15
+BUDGET_FACTOR_FIRST, BUDGET_FACTOR_LAST = 1.6, 1.4
 
 
 def formation(size, mix, fill, rng):
