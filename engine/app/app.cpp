@@ -172,7 +172,8 @@ int App::run(const GameHooks& hooks) {
         return 2;
     }
 
-    const float fixedFrame = 1.f / 60.f;
+    // Headless runs step one physics step per frame: the same battle, less work per second.
+    const float fixedFrame = options_.headless ? Clock::fixedDelta : 1.f / 60.f;
     auto last = std::chrono::steady_clock::now();
     long frames = 0;
     double elapsed = 0;
