@@ -93,7 +93,7 @@ Figures run(int perSide) {
     world.frame(engine::Clock::fixedDelta);
     f.searchMs = msSince(t0);
 
-    const double limit = 120;
+    const double limit = std::getenv("BENCH_SECONDS") ? std::atof(std::getenv("BENCH_SECONDS")) : 120;
     int steps = 0;
     double stepTotal = 0;
     const auto start = Clock::now();

@@ -150,10 +150,11 @@ bool Object::isDescendantOf(const Object& other) const {
 
 void Object::dirty() {
     ++poseVersion_;
-    matrixDirty_ = true;
     // A dirty object's whole subtree is dirty already: a child only gets clean by computing
-    // its matrix, which cleans its parents first. So the walk stops at dirty children (their
-    // versions moved on at that time too, and nobody has read their pose since).
+    // its matrix, which cleans its parents first. So nothing below needs a visit (their
+    // versions moved on when they became dirty, and nobody has read their pose since).
+    if (matrixDirty_) return;
+    matrixDirty_ = true;
     for (auto& c : children_)
         if (!c->matrixDirty_) c->dirty();
 }

@@ -108,7 +108,7 @@ void Unit::updateHealthBar() {
 
 void Unit::fixedUpdate() {
     updateHealthBar();
-    if (!currentTarget && engine::world().countWithTag(attackTag) > 0) setTarget(findCurrentTarget());
+    if (!currentTarget && engine::world().findOneWithTag(attackTag)) setTarget(findCurrentTarget());
     if (lives < 1 && !dead) die();
     if (dustEffect && animator) {
         const bool attacking = animator->getBool("Attacking");
