@@ -87,7 +87,7 @@ void World::attachTree(Object& o) {
     o.world_ = this;
     o.order_ = nextOrder_++;
     byOrder_.emplace(o.order_, &o);
-    tags_[o.tag_].emplace(o.order_, &o);
+    tags_[o.tag_].insert(o.order_, &o);
     for (auto& c : o.children_) attachTree(*c);
 }
 
@@ -176,7 +176,7 @@ void World::objectActivityChanged(Object& o, bool nowActive) {
 void World::retag(Object& o, const std::string& oldTag) {
     auto it = tags_.find(oldTag);
     if (it != tags_.end()) it->second.erase(o.order_);
-    tags_[o.tag_].emplace(o.order_, &o);
+    tags_[o.tag_].insert(o.order_, &o);
 }
 
 void World::destroy(Object& o, float delay) {
@@ -219,26 +219,33 @@ std::vector<Object*> World::findWithTag(const std::string& tag) const {
     std::vector<Object*> out;
     auto it = tags_.find(tag);
     if (it == tags_.end()) return out;
-    out.reserve(it->second.size());
-    for (auto& [order, o] : it->second)
+    out.reserve(it->second.capacityHint());
+    it->second.forEach([&](Object* o) {
         if (o->activeInHierarchy_ && !o->destroyQueued_) out.push_back(o);
+        return true;
+    });
     return out;
 }
 
 Object* World::findOneWithTag(const std::string& tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return nullptr;
-    for (auto& [order, o] : it->second)
-        if (o->activeInHierarchy_ && !o->destroyQueued_) return o;
-    return nullptr;
+    Object* found = nullptr;
+    it->second.forEach([&](Object* o) {
+        if (o->activeInHierarchy_ && !o->destroyQueued_) found = o;
+        return found == nullptr;
+    });
+    return found;
 }
 
 size_t World::countWithTag(const std::string& tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return 0;
     size_t n = 0;
-    for (auto& [order, o] : it->second)
+    it->second.forEach([&](Object* o) {
         if (o->activeInHierarchy_ && !o->destroyQueued_) ++n;
+        return true;
+    });
     return n;
 }
 

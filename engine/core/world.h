@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/sequence.h"
+#include "engine/core/tagged_objects.h"
 
 namespace engine {
 
@@ -166,7 +167,7 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<Object>> roots_;
     std::map<uint64_t, Object*> byOrder_;
-    std::unordered_map<std::string, std::map<uint64_t, Object*>> tags_;
+    std::unordered_map<std::string, TaggedObjects> tags_;
     uint64_t nextOrder_ = 1;
 
     std::vector<Component*> updateList_, lateList_, fixedList_, pendingStart_;
