@@ -68,6 +68,23 @@ TEST_F(Objects, TagFindingReturnsOnlyActiveInSceneOrder) {
     EXPECT_EQ(world.findOneWithTag("Enemy"), &a);
 }
 
+TEST_F(Objects, TagIndexKeepsSceneOrderThroughRemovalsAndRetags) {
+    std::vector<Object*> all;
+    for (int i = 0; i < 10; ++i) {
+        all.push_back(&world.createObject("u" + std::to_string(i)));
+        all.back()->setTag("Enemy");
+    }
+    for (int i : {0, 1, 2, 4, 5, 6, 8}) world.destroy(*all[i]);
+    world.frame(0.02f);  // most of the index is holes now, and gets compacted
+    all[9]->setTag("Knight");
+    all[9]->setTag("Enemy");  // back in its old place, after 3 and 7
+    std::vector<std::string> names;
+    for (Object* o : world.findWithTag("Enemy")) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"u3", "u7", "u9"}));
+    EXPECT_EQ(world.countWithTag("Enemy"), 3u);
+    EXPECT_EQ(world.findOneWithTag("Enemy"), all[3]);
+}
+
 TEST_F(Objects, FindByNameAndPathAndChild) {
     Object& canvas = world.createObject("Canvas");
     Object& panel = world.createObject("Panel", &canvas);
