@@ -79,6 +79,8 @@ private:
     Vec3 requested_{0};         // the target the crowd walks to
     Vec3 arrivedFor_{0};        // the destination reached last
     Vec3 placed_{0};            // where the system last put the object
+    bool lifted_ = false;       // other code (a blow, physics) holds the object above the mesh
+    float liftedIdle_ = 0;      // seconds since other code last moved the lifted object
 };
 
 }  // namespace engine

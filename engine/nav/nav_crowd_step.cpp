@@ -164,7 +164,16 @@ void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt)
         }
     }
 
-    const Vec3 np = toVec(ag.npos);
+    Vec3 np = toVec(ag.npos);
+    // An object thrown up by other code (a blow on a body) keeps its height while that code
+    // keeps moving it; left alone for a moment, it is put back on the surface.
+    if (a.lifted_) {
+        a.liftedIdle_ += dt;
+        if (a.liftedIdle_ > kLiftHold)
+            a.lifted_ = false;
+        else
+            np.y = std::max(np.y, a.object().position().y);
+    }
     if (np != a.placed_) {
         a.object().setPosition(np);
         a.placed_ = np;
@@ -192,7 +201,11 @@ void NavigationSystem::followObject(NavMeshAgent& a) {
         toFloats(pos, f);
         ag.corridor.movePosition(f, m.query.get(), &m.filter);
         dtVcopy(ag.npos, ag.corridor.getPos());
-        a.placed_ = toVec(ag.npos);
+        Vec3 placed = toVec(ag.npos);
+        a.lifted_ = pos.y > placed.y + kLiftTolerance;
+        a.liftedIdle_ = 0;
+        if (a.lifted_) placed.y = pos.y;
+        a.placed_ = placed;
         a.object().setPosition(a.placed_);
         return;
     }

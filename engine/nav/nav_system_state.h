@@ -23,6 +23,10 @@ namespace engine::nav {
 
 // An agent counts as arrived this much past its stopping distance.
 inline constexpr float kArriveTolerance = 0.1f;
+// How far above the mesh other code must hold an agent's object for it to count as thrown.
+inline constexpr float kLiftTolerance = 0.05f;
+// Seconds a thrown object keeps its height without being moved again.
+inline constexpr float kLiftHold = 0.15f;
 // A destination that moved less than this is the same destination.
 inline constexpr float kSameDestination = 0.05f;
 // A walking agent's target that moved at most this far is slid along the mesh rather

@@ -342,6 +342,8 @@ TEST_F(NavAgent, ObjectMovedByOtherCodeIsFollowed) {
     a.object().setPosition({1, 0.3f, 0});
     frames(1);
     EXPECT_NEAR(a.object().position().x, 1, 0.05f);
+    EXPECT_NEAR(a.object().position().y, 0.3f, 0.05f) << "thrown up, it keeps its height for a moment";
+    frames(20);
     EXPECT_NEAR(a.object().position().y, 0, 0.05f) << "it was not put back on the surface";
     a.object().setPosition({12, 0, -7});
     frames(1);

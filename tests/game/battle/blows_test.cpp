@@ -1,7 +1,9 @@
 // Blows and arrows: the knock, melee damage, and the launch force of arrows.
 #include <gtest/gtest.h>
 
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
+#include "game/campaign/CharacterPlacement.h"
 #include "game/battle/Archer.h"
 #include "game/battle/OnSlapHit.h"
 #include "game/battle/Unit.h"
@@ -63,6 +65,31 @@ TEST_F(Blows, KnockAddsABodyOnlyWhenItHasStrength) {
     step();
     // 20000 up for one step on the default mass of 1, less one step of gravity.
     EXPECT_NEAR(body->velocity().y, 20000 * 0.02f - 9.81f * 0.02f, 1.0f);
+}
+
+TEST_F(Blows, AKnockedUnitFliesUpAndComesBackToTheGround) {
+    ground();
+    engine::nav::NavigationSystem nav(world);
+    nav.rebuild();
+    auto& placement = world.createObject("CharacterPlacement").addComponent<CharacterPlacement>();
+    Object& victim = engine::instantiate(*engine::content().load<engine::Template>("Enemies/Militia"), {0, 0, 0},
+                                         engine::Quat(1, 0, 0, 0));
+    placement.disableUnit(&victim);
+    placement.enableUnit(&victim);
+    Unit& a = fighter("Knight", {1, 0, 0});
+    auto& hit = a.object().addComponent<OnSlapHit>();
+    hit.ForceHit = 0.01f;  // 400 up on the default mass of 1: 8 m/s
+    step();
+    a.currentTarget = victim;
+    hit.SlapHit_Go();
+    float highest = 0;
+    for (int i = 0; i < 40; ++i) {
+        step();
+        highest = std::max(highest, victim.position().y);
+    }
+    EXPECT_GT(highest, 1.0f);
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_NEAR(victim.position().y, 0, 0.1f);
 }
 
 TEST_F(Blows, RangedUnitsSoundButDealNoMeleeDamage) {
