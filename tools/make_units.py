@@ -44,11 +44,14 @@ def write(path, data, note):
 
 
 def part(name, mesh, color, pos, scale, rot=(0, 0, 0), children=None, shadows=True):
-    """A node at `pos` whose visible shape hangs under it, so the node itself keeps scale 1
-    for whatever is attached to it."""
-    shape = {"name": name + " shape", "scale": list(scale),
-             "components": [{"type": "MeshRenderer", "mesh": mesh, "color": color, "castShadows": shadows}]}
-    return {"name": name, "position": list(pos), "rotation": list(rot), "children": [shape] + (children or [])}
+    """A visible part at `pos`. A part that carries others hangs its shape under itself, so
+    that its own scale stays 1 for what is attached to it; a leaf is one scaled object."""
+    renderer = {"type": "MeshRenderer", "mesh": mesh, "color": color, "castShadows": shadows}
+    if not children:
+        return {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
+                "components": [renderer]}
+    shape = {"name": name + " shape", "scale": list(scale), "components": [renderer]}
+    return {"name": name, "position": list(pos), "rotation": list(rot), "children": [shape] + children}
 
 
 def weapon_parts(kind, side):
