@@ -46,6 +46,8 @@ Figures run(int perSide) {
     if (std::getenv("BENCH_NO_AVOID")) navSettings.avoidance = engine::nav::AvoidanceQuality::None;
     engine::nav::NavigationSystem nav(world, navSettings);
     engine::anim::ensureAnimation(world);
+    // As `vexhold battle` runs them: no limb poses, the same events.
+    engine::anim::setPoseWriting(std::getenv("BENCH_POSES") != nullptr);
 
     const float width = 40 + perSide / 8.f;
     Object& ground = world.createObject("Battle ground");

@@ -7,6 +7,16 @@
 
 namespace engine::anim {
 
+namespace {
+bool& poseWritingFlag() {
+    static bool on = true;
+    return on;
+}
+}  // namespace
+
+void setPoseWriting(bool on) { poseWritingFlag() = on; }
+bool poseWriting() { return poseWritingFlag(); }
+
 AnimationSystem::AnimationSystem(World& world, bool detachOnDestroy) : world_(&world), detach_(detachOnDestroy) {
     world.addSystem(this);
     for (Animator* a : world.findObjectsOfType<Animator>(true)) add(*a);

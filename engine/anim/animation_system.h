@@ -34,6 +34,12 @@ private:
     std::vector<Handle<Animator>> animators_;
 };
 
+// Whether animators write their poses (on by default). A run that shows nothing and reads
+// no pose, such as a batch of headless battles, may switch it off: states, times,
+// transitions and events go on exactly the same.
+void setPoseWriting(bool on);
+bool poseWriting();
+
 // The animation system of `world`, made and plugged in on first use (tests use it on a
 // bare world; the application installs it with install()).
 AnimationSystem& ensureAnimation(World& world);

@@ -1,6 +1,7 @@
 // Binding the controller's targets on the animator's hierarchy and writing the pose,
 // blended while a transition runs.
 #include "engine/anim/animator.h"
+#include "engine/anim/animation_system.h"
 
 #include <fmt/format.h>
 
@@ -142,6 +143,7 @@ void Animator::write(size_t ch, CurveProperty kind, const float* v) {
 
 void Animator::applyPose() {
     poseDirty_ = false;
+    if (!poseWriting()) return;
     const AnimatorState& cur = prepared_->states[current_.state];
     float v[4];
     if (previous_.state < 0) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/animation_system.h"
 #include "engine/app/app.h"
 #include "engine/content/content.h"
 #include "engine/content/json.h"
@@ -160,6 +161,9 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         bool done = false;
         hooks.started = [&](engine::App& app) {
             engine::prefs().setInt("level", o.level - 1);
+            // Nothing shows or reads the units' limbs here: their blows and shots still come
+            // from the animators' events.
+            engine::anim::setPoseWriting(false);
             // Made before the scene, so it starts before the scene's objects do.
             engine::Object& link = app.world().createObject("Battle command");
             link.keepAcrossScenes();

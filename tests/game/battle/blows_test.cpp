@@ -1,6 +1,8 @@
 // Blows and arrows: the knock, melee damage, and the launch force of arrows.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animation_system.h"
+#include "engine/anim/animator.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "game/campaign/CharacterPlacement.h"
@@ -90,6 +92,31 @@ TEST_F(Blows, AKnockedUnitFliesUpAndComesBackToTheGround) {
     EXPECT_GT(highest, 1.0f);
     for (int i = 0; i < 100; ++i) step();
     EXPECT_NEAR(victim.position().y, 0, 0.1f);
+}
+
+TEST_F(Blows, WithoutPosesTheAttackLoopStillLandsItsBlows) {
+    struct PosesBack {
+        ~PosesBack() { engine::anim::setPoseWriting(true); }
+    } restore;
+    ground();
+    engine::nav::NavigationSystem nav(world);
+    nav.rebuild();
+    auto& placement = world.createObject("CharacterPlacement").addComponent<CharacterPlacement>();
+    auto make = [&](const char* path, Vec3 at) -> Object& {
+        Object& u = engine::instantiate(*engine::content().load<engine::Template>(path), at, engine::quatFromEuler({0, 90, 0}));
+        placement.disableUnit(&u);
+        placement.enableUnit(&u);
+        return u;
+    };
+    engine::anim::setPoseWriting(false);
+    Object& attacker = make("Knights/Militia", {0, 0, 0});
+    Object& target = make("Enemies/Giant", {1.2f, 0, 0});
+    target.getComponent<Unit>()->setEnabled(false);  // stands still and takes the blows
+    const engine::Quat arm = attacker.findChild("Body/Arm R")->localRotation();
+    for (int i = 0; i < 150; ++i) step();  // three seconds: about three attack loops
+    EXPECT_TRUE(attacker.getComponent<engine::anim::Animator>()->currentState().isName("Attack"));
+    EXPECT_LT(target.getComponent<Unit>()->lives, 900 - 2 * attacker.getComponent<Unit>()->damage);
+    EXPECT_EQ(attacker.findChild("Body/Arm R")->localRotation(), arm);  // the limbs stayed put
 }
 
 TEST_F(Blows, RangedUnitsSoundButDealNoMeleeDamage) {
