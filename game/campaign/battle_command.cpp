@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/campaign/AutoBattle.h"
+#include "game/data/LevelData.h"
 #include "game/register_types.h"
 
 namespace fs = std::filesystem;
@@ -159,7 +160,16 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         hooks.registerTypes = registerAllTypes;
         BattleResult result;
         bool done = false;
+        bool levelKnown = true;
         hooks.started = [&](engine::App& app) {
+            const auto data = LevelData::load();
+            const int levels = data ? static_cast<int>(data->levels.size()) : 0;
+            if (o.level > levels) {
+                engine::log::error(fmt::format("Battle: there is no level {}; the level table has {}", o.level, levels));
+                levelKnown = false;
+                app.world().requestQuit();
+                return;
+            }
             engine::prefs().setInt("level", o.level - 1);
             // Nothing shows or reads the units' limbs here: their blows and shots still come
             // from the animators' events.
@@ -185,6 +195,10 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             rc = app.run(hooks);
         }
         engine::log::setConsoleLevel(engine::log::Level::Info);
+        if (!levelKnown) {
+            exitCode = 2;
+            break;
+        }
         if (rc != 0 || !done) {
             std::fprintf(stderr, "vexhold battle: level %d could not be played (see the log above)\n", o.level);
             exitCode = rc ? rc : 1;

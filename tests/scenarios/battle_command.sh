@@ -29,6 +29,8 @@ expect_refused() {
 expect_refused battle
 expect_refused battle --level 0
 expect_refused battle --level 1 --spread maybe
+expect_refused battle --level 999
+grep -q "there is no level 999" "$tmp/err" || { cat "$tmp/err"; exit 1; }
 expect_refused battle --level 1 --runs x
 echo '{"units": [{"unit": "Swordsman"}]}' > "$tmp/bad.json"
 expect_refused battle --level 1 --army "$tmp/bad.json"
