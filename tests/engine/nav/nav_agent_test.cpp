@@ -476,3 +476,24 @@ TEST_F(NavAgentSmallCrowd, AgentsBeyondTheCrowdSayOnceAndStandStill) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whoever sets a stopping distance may rely on it: a chaser that stopped stands within it,
+// for reaches of every size (units attack only within their reach).
+TEST_F(NavAgent, AChaserStopsWithinItsStoppingDistanceNotJustNearIt) {
+    for (const float reach : {1.3f, 2.6f, 12.f}) {
+        ground({40, 0, 40});
+        bake();
+        Object& target = world.createObject("Target");
+        target.setPosition({15, 0, 0});
+        NavMeshAgent& a = agent({-15, 0, 0}, reach);
+        a.object().addComponent<Chaser>().target = target;
+        ASSERT_TRUE(runUntil([&] { return a.object().getComponent<Chaser>()->calls > 0 && arrived(a); }, 20))
+            << "reach " << reach;
+        EXPECT_LE(glm::distance(a.object().position(), target.position()), reach) << "reach " << reach;
+        world.unloadScene();
+    }
+}
+
+}  // namespace
