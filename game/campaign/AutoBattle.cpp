@@ -49,9 +49,9 @@ std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
     // Buy at random from the roster (the seed decides), keeping about a third ranged.
     int coins = level.playerCoins;
     std::vector<Choice> bought;
+    int rangedCount = 0;
     auto& rnd = engine::random();
     for (int guard = 0; guard < 10000; ++guard) {
-        const int rangedCount = static_cast<int>(std::count_if(bought.begin(), bought.end(), [](auto& c) { return c.ranged; }));
         const bool wantRanged = rangedCount * 3 < static_cast<int>(bought.size());
         std::vector<const Choice*> fits, preferred;
         for (const Choice& c : roster)
@@ -63,15 +63,16 @@ std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
         if (from.empty()) break;
         const Choice* pick = from[static_cast<size_t>(rnd.range(0, static_cast<int>(from.size())))];
         coins -= pick->cost;
+        rangedCount += pick->ranged ? 1 : 0;
         bought.push_back(*pick);
     }
-    // Stand them on the placement grid mirrored from the Enemy army: melee nearest the enemy.
-    EnemyArmy* enemies = engine::world().findObjectOfType<EnemyArmy>();
-    const Vec3 a = enemies ? enemies->object().position() : Vec3(-20, 0, 0);
-    const Vec3 c{-a.x, a.y, a.z};
-    const int g = 2 * std::max(1, data->gridSize);
+    // Stand them on the controller's placement grid (mirrored from the Enemy army): melee
+    // nearest the enemy.
+    const CharacterPlacement* cp = CharacterPlacement::instance();
+    const Vec3 c = cp ? cp->gridCenter : Vec3(20, 0, 0);
+    const int g = cp && cp->gridSize > 0 ? cp->gridSize : 2 * std::max(1, data->gridSize);
     std::stable_sort(bought.begin(), bought.end(), [](const Choice& l, const Choice& r) { return !l.ranged && r.ranged; });
-    const bool enemyOnLeft = a.x < 0;
+    const bool enemyOnLeft = c.x > 0;
     for (size_t i = 0; i < bought.size() && i < static_cast<size_t>(g * g); ++i) {
         int col = static_cast<int>(i) / g;
         const int row = static_cast<int>(i) % g;
@@ -86,6 +87,8 @@ void AutoBattle::reflect(engine::TypeBuilder<AutoBattle>& t) {
         .field("startDelay", &AutoBattle::startDelay)
         .field("quitWhenDone", &AutoBattle::quitWhenDone);
 }
+
+void AutoBattle::start() { enemyArmy_ = engine::world().findObjectOfType<EnemyArmy>(); }
 
 void AutoBattle::placeKnights() {
     CharacterPlacement* cp = CharacterPlacement::instance();
@@ -118,7 +121,7 @@ void AutoBattle::startBattle() {
             if (h) cp->enableUnit(h.get());
         cp->battleStarted = true;
     }
-    if (EnemyArmy* e = engine::world().findObjectOfType<EnemyArmy>()) {
+    if (EnemyArmy* e = enemyArmy_.get()) {
         enemyCount_ = 0;
         for (auto& h : e->spawnedEnemies)
             if (h) ++enemyCount_;
@@ -132,8 +135,7 @@ void AutoBattle::update() {
     engine::World& w = engine::world();
     switch (phase_) {
         case Phase::Arriving: {
-            EnemyArmy* e = w.findObjectOfType<EnemyArmy>();
-            if (e && !e->spawningDone()) return;
+            if (EnemyArmy* e = enemyArmy_.get(); e && !e->spawningDone()) return;
             if (arrivedAt_ < 0) arrivedAt_ = w.clock().time;
             if (w.clock().time - arrivedAt_ < startDelay) return;
             if (spread) {

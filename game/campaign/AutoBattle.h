@@ -14,6 +14,8 @@
 
 namespace Vexhold {
 
+class EnemyArmy;
+
 struct BattleResult {
     std::string winner;  // "Knight", "Enemy" or "none" (time limit)
     int knightsLeft = 0;
@@ -40,6 +42,7 @@ public:
 
     static void reflect(engine::TypeBuilder<AutoBattle>& t);
 
+    void start() override;
     void update() override;
 
     // The army the level's roster and coin budget buy: melee in front, ranged behind.
@@ -54,6 +57,7 @@ private:
     double startTime_ = 0;
     long startFrame_ = 0;
     std::vector<engine::Handle<engine::Object>> knights_;
+    engine::Handle<EnemyArmy> enemyArmy_;
     int enemyCount_ = 0;
 };
 
