@@ -48,6 +48,7 @@ void CharacterPlacement::reflect(engine::TypeBuilder<CharacterPlacement>& t) {
         .field("isSoundClick_Unit_Enable", &C::isSoundClick_Unit_Enable)
         .field("NomalCamera", &C::NomalCamera)
         .field("Mobile_Manager", &C::Mobile_Manager);
+    reflectBattle(t);
 }
 
 void CharacterPlacement::awake() {
