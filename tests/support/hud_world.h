@@ -24,13 +24,6 @@
 
 namespace testing_support {
 
-// Runs the controller's battle part every frame, as the level's frame update does.
-struct BattleTicker : engine::Component {
-    void update() override {
-        if (auto* cp = Vexhold::CharacterPlacement::instance()) cp->battleUpdate();
-    }
-};
-
 // A controller with the given bool parameters and the panel states "In" and "Out".
 inline std::shared_ptr<engine::anim::AnimatorController> panelController(std::vector<std::string> bools) {
     auto c = std::make_shared<engine::anim::AnimatorController>();
@@ -115,7 +108,6 @@ protected:
         world.createObject("Battle camera", &mobile).setActive(false);
         world.createObject("Touch pad", &mobile).setActive(false);
         cp.Mobile_Manager = &mobile;
-        o.addComponent<BattleTicker>();
         o.setActive(true);
         return cp;
     }
