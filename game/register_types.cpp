@@ -15,6 +15,8 @@
 #include "game/data/LevelData.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/BackToMenu.h"
+#include "game/ui/GoToScene.h"
 
 namespace Vexhold {
 
@@ -43,6 +45,8 @@ void registerAllTypes() {
     r.add<AutoBattle>("AutoBattle");
     r.add<CharacterPlacement>("CharacterPlacement");
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
+    r.add<::GoToScene>("GoToScene");
+    r.add<BackToMenu>("BackToMenu");
 }
 
 }  // namespace Vexhold
