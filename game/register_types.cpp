@@ -17,6 +17,12 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/BackToMenu.h"
 #include "game/ui/GoToScene.h"
+#include "game/ui/Indicator_Scale.h"
+#include "game/ui/Menu.h"
+#include "game/ui/Rate_Control.h"
+#include "game/ui/Settings.h"
+#include "game/ui/SliderValue.h"
+#include "game/ui/btnUnlockAll.h"
 
 namespace Vexhold {
 
@@ -47,6 +53,12 @@ void registerAllTypes() {
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
     r.add<::GoToScene>("GoToScene");
     r.add<BackToMenu>("BackToMenu");
+    r.add<Menu>("Menu");
+    r.add<Settings>("Settings");
+    r.add<SliderValue>("SliderValue");
+    r.add<::Indicator_Scale>("Indicator_Scale");
+    r.add<btnUnlockAll>("btnUnlockAll");
+    r.add<Rate_Control>("Rate_Control");
 }
 
 }  // namespace Vexhold
