@@ -21,6 +21,14 @@
 #include "game/ui/Ek_Diamond.h"
 #include "game/ui/Ek_MenuManager.h"
 #include "game/ui/StrengthChart.h"
+#include "game/ui/BackToMenu.h"
+#include "game/ui/GoToScene.h"
+#include "game/ui/Indicator_Scale.h"
+#include "game/ui/Menu.h"
+#include "game/ui/Rate_Control.h"
+#include "game/ui/Settings.h"
+#include "game/ui/SliderValue.h"
+#include "game/ui/btnUnlockAll.h"
 
 namespace Vexhold {
 
@@ -56,6 +64,14 @@ void registerAllTypes() {
     r.add<Ek_Diamond>("Ek_Diamond");
     r.add<Ek_MenuManager>("Ek_MenuManager");
     r.add<StrengthChart>("StrengthChart");
+    r.add<::GoToScene>("GoToScene");
+    r.add<BackToMenu>("BackToMenu");
+    r.add<Menu>("Menu");
+    r.add<Settings>("Settings");
+    r.add<SliderValue>("SliderValue");
+    r.add<::Indicator_Scale>("Indicator_Scale");
+    r.add<btnUnlockAll>("btnUnlockAll");
+    r.add<Rate_Control>("Rate_Control");
 }
 
 }  // namespace Vexhold
