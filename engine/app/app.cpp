@@ -136,9 +136,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
-    // Scene objects go before the services they use.
-    world_.unloadScene();
-    owned_.clear();
+    // Every object (those kept across scenes too) goes before the services it uses, and
+    // no service is called once it is freed.
+    world_.clear();
+    for (System* s : ownedSystems_) world_.removeSystem(s);
+    ownedSystems_.clear();
+    // Last made, first freed: a service may use those made before it.
+    while (!owned_.empty()) owned_.pop_back();
     if (currentApp() == this) currentApp() = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -73,11 +74,13 @@ public:
     // Filled by the rendering module: swaps and paces a windowed frame.
     std::function<void()> presentFrame;
 
-    // Owned platform services (systems and the like) that live as long as the app.
+    // Owned platform services (systems and the like) that live as long as the app. An
+    // owned system leaves the world before it is freed, whether or not it removes itself.
     template <class T, class... A>
     T& own(A&&... a) {
         auto p = std::make_shared<T>(std::forward<A>(a)...);
         T& ref = *p;
+        if constexpr (std::is_base_of_v<System, T>) ownedSystems_.push_back(&ref);
         owned_.push_back(std::move(p));
         return ref;
     }
@@ -88,6 +91,7 @@ private:
     AppOptions options_;
     World world_;
     std::vector<std::shared_ptr<void>> owned_;
+    std::vector<System*> ownedSystems_;
 };
 
 // The whole program: parse, run, exit code.

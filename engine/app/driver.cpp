@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/driver_checks.h"
 #include "engine/content/content.h"
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
@@ -56,6 +57,10 @@ bool Driver::loadText(const std::string& text, const std::string& name, std::str
         const std::string what = doc->root["do"].get<std::string>();
         if (!steps().count(what) && what != "frames" && what != "seconds" && what != "quit") {
             error = fmt::format("{}:{}: unknown step \"{}\"", name, n, what);
+            return false;
+        }
+        if (const std::string why = checkDriverStep(what, doc->root); !why.empty()) {
+            error = fmt::format("{}:{}: {}", name, n, why);
             return false;
         }
         lines_.push_back({n, std::move(doc->root)});
@@ -112,7 +117,18 @@ bool Driver::beforeFrame() {
             done_ = true;
             return false;
         }
-        if (!steps()[what](l.step, *this)) {
+        bool ok = false;
+        try {
+            ok = steps()[what](l.step, *this);
+        } catch (const std::exception& e) {
+            // A member of the wrong kind that the step's own checks let through.
+            std::string why = e.what();
+            if (why.rfind("[json.exception.", 0) == 0 && why.find("] ") != std::string::npos) why.erase(0, why.find("] ") + 2);
+            fail(fmt::format("step \"{}\": a member has the wrong kind of value ({})", what, why));
+            exitCode_ = 2;
+            return false;
+        }
+        if (!ok) {
             if (!done_) fail(fmt::format("step \"{}\" failed", what));
             return false;
         }

@@ -4,9 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -14,31 +13,44 @@ extern char** environ;
 
 namespace engine {
 
+namespace {
+
+bool isHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// "name.example", "localhost" or "10.0.0.1", with an optional ":port"; no user part, and
+// nothing a browser could read as an option of its own.
+bool isHost(std::string_view authority) {
+    const size_t colon = authority.find(':');
+    const std::string_view host = authority.substr(0, colon);
+    if (host.empty() || host.front() == '-' || host.front() == '.') return false;
+    for (char c : host)
+        if (!isHostCharacter(c)) return false;
+    if (colon == std::string_view::npos) return true;
+    const std::string_view port = authority.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
 bool isOpenableLink(const std::string& url) {
     const bool http = url.rfind("http://", 0) == 0;
     const bool https = url.rfind("https://", 0) == 0;
     if (!http && !https) return false;
     for (unsigned char c : url)
         if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
-    // The host runs to the first '/', '?' or '#': letters, digits, '.' and '-', an optional
-    // port, and no user part ("https://evil@host" hides where the link goes).
     const size_t hostStart = http ? 7 : 8;
-    const size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
-    std::string host = url.substr(hostStart, hostEnd - hostStart);
-    if (const size_t colon = host.find(':'); colon != std::string::npos) {
-        const std::string port = host.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
-        host.resize(colon);
-    }
-    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-') return false;
-    for (unsigned char c : host)
-        if (!std::isalnum(c) && c != '.' && c != '-') return false;
-    return host.find("..") == std::string::npos;
+    const size_t hostEnd = url.find_first_of("/?#", hostStart);
+    return isHost(std::string_view(url).substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart));
 }
 
 bool openLink(const std::string& url) {
     if (!isOpenableLink(url)) {
-        log::error(fmt::format("Link \"{}\" was not opened: only http and https links are", url));
+        log::error(fmt::format("Link \"{}\" was not opened: only http and https links to a host are", url));
         return false;
     }
     if (const char* off = std::getenv("VEXHOLD_NO_BROWSER"); off && *off) {
@@ -54,10 +66,14 @@ bool openLink(const std::string& url) {
         log::error(fmt::format("Link {} was not opened: xdg-open is not available", url));
         return false;
     }
-    // xdg-open returns quickly after handing the link on; reap it so no zombie stays.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // xdg-open may wait for the browser it starts: reap it off the frame loop so the game
+    // never stops for it and no zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    log::info(fmt::format("Open link {}", url));
+    return true;
 }
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 namespace engine {
 
 // Opens an http or https link in the system browser (xdg-open, given the link as one
-// argument; no shell is involved). Other links are refused with an error line.
+// argument; no shell is involved) and returns at once, without waiting for the browser.
+// Other links are refused with an error line.
 bool openLink(const std::string& url);
-// True for http:// and https:// links with a plain host name (letters, digits, dots,
-// hyphens, an optional port) and no spaces or control characters.
+// True for http:// and https:// links to a host name or address (optionally with a port),
+// without spaces or control characters.
 bool isOpenableLink(const std::string& url);
 
 }  // namespace engine

@@ -38,6 +38,23 @@ std::string escapePointerToken(const std::string& s) {
     return out;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `t`, or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+size_t utf8SequenceLength(std::string_view t) {
+    auto at = [&](size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0u; };
+    const unsigned b0 = at(0);
+    auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(i) >= lo && at(i) <= hi; };
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+    if (b0 == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (b0 == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (b0 == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (b0 >= 0xF1 && b0 <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (b0 == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
 class Parser {
 public:
     Parser(std::string_view t, JsonDocument& d) : text_(t), doc_(d) {}
@@ -121,6 +138,8 @@ private:
             out = nullptr;
         else if (c == '\0')
             ok = fail("unexpected end of file");
+        else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            ok = fail(fmt::format("unexpected byte 0x{:02X}", static_cast<unsigned char>(c)));
         else
             ok = fail(fmt::format("unexpected character '{}'", c));
         --depth_;
@@ -239,6 +258,14 @@ private:
                 return true;
             }
             if (c == '\n') return fail("line break inside a string");
+            if (static_cast<unsigned char>(c) < 0x20) return fail("control character inside a string (write it as a \\u escape)");
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                const size_t n = utf8SequenceLength(text_.substr(pos_));
+                if (n == 0) return fail("invalid UTF-8 in a string");
+                s.append(text_.substr(pos_, n));
+                for (size_t i = 0; i < n; ++i) advance();
+                continue;
+            }
             if (c == '\\') {
                 advance();
                 const char e = peek();
@@ -256,6 +283,7 @@ private:
                     case 'u': {
                         uint32_t cp;
                         if (!hex4(cp)) return false;
+                        if (cp >= 0xDC00 && cp <= 0xDFFF) return fail("lone surrogate in \\u escape");
                         if (cp >= 0xD800 && cp < 0xDC00) {
                             if (!literal("\\u")) return fail("lone surrogate in \\u escape");
                             uint32_t lo;

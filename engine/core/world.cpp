@@ -40,12 +40,7 @@ struct World::SequenceRecord {
 World::World() : previous_(currentWorld()) { currentWorld() = this; }
 
 World::~World() {
-    // Tear everything down with its callbacks, as a scene unload would.
-    for (auto& r : roots_) r->persistent_ = false;
-    unloadScene();
-    for (auto& r : sequences_)
-        if (r->h) r->h.destroy();
-    sequences_.clear();
+    clear();
     while (!keptSystems_.empty()) {
         removeSystem(keptSystems_.back().get());
         keptSystems_.pop_back();
@@ -351,6 +346,15 @@ void World::flushDestroyed() {
         }
         // Freed here: handles to them read as empty from now on.
     }
+}
+
+void World::clear() {
+    // Tear everything down with its callbacks, as a scene unload would.
+    for (auto& r : roots_) r->persistent_ = false;
+    unloadScene();
+    for (auto& r : sequences_)
+        if (r->h) r->h.destroy();
+    sequences_.clear();
 }
 
 void World::unloadScene() {

@@ -120,6 +120,9 @@ public:
     // --- scenes
     // Destroys every object that does not survive scene loads, at once.
     void unloadScene();
+    // Destroys every object, those that survive scene loads too, and every sequence, with
+    // their callbacks: what an owner does before it frees the systems those callbacks use.
+    void clear();
     // Tells the systems that a new scene's objects all exist (navigation bakes here).
     void notifySceneLoaded() {
         for (System* s : systems_) s->sceneLoaded();

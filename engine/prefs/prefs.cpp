@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -45,12 +49,60 @@ bool Prefs::exec(const char* sql) {
     return rc == SQLITE_OK;
 }
 
+namespace {
+
+// Moves `file` (and its journal, which belongs to it) to "<file>.corrupt-<seconds>", or
+// "...-<seconds>-2" and on when that exists: an earlier damaged file is never replaced.
+// Returns the new name, or "" with `why` set.
+std::string moveAside(const std::string& file, std::string& why) {
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = n == 1 ? fmt::format("{}.corrupt-{}", file, stamp) : fmt::format("{}.corrupt-{}-{}", file, stamp, n);
+        // A hard link is made only where no file is: taking the name and moving are one step.
+        if (::link(file.c_str(), aside.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            why = std::strerror(errno);
+            return "";
+        }
+        if (::unlink(file.c_str()) != 0) {
+            why = std::strerror(errno);
+            ::unlink(aside.c_str());
+            return "";
+        }
+        const std::string journal = file + "-journal";
+        if (::access(journal.c_str(), F_OK) == 0 && ::rename(journal.c_str(), (aside + "-journal").c_str()) != 0) ::unlink(journal.c_str());
+        return aside;
+    }
+    why = "too many damaged files beside it";
+    return "";
+}
+
+}  // namespace
+
+bool Prefs::quickCheck() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!r || std::strcmp(r, "ok") != 0) {
+            ok = false;
+            if (damage_.empty() && r) damage_ = r;
+        }
+    }
+    sqlite3_finalize(st);
+    return ok && rc == SQLITE_DONE;
+}
+
 bool Prefs::open(const std::string& dir) {
     close();
     std::error_code ec;
     fs::create_directories(dir, ec);
     file_ = (fs::path(dir) / "prefs.sqlite").string();
     for (int attempt = 0; attempt < 2; ++attempt) {
+        damage_.clear();
         if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             log::error(fmt::format("Preference store {}: cannot be opened ({}); progress is kept for this run only",
                                    file_, lastError()));
@@ -58,32 +110,34 @@ bool Prefs::open(const std::string& dir) {
             return false;
         }
         sqlite3_busy_timeout(db_, lockWaitMs_);
-        // Rollback journal with full syncs: a committed write is on disk before the call returns.
+        // Rollback journal with full syncs: a committed write is on disk before the call
+        // returns. The quick check finds damaged pages that a plain read would pass over.
         const bool ok = exec("PRAGMA synchronous=FULL") &&
                         exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
                              "ivalue INTEGER, fvalue REAL, svalue TEXT)") &&
-                        loadAll();
+                        quickCheck() && loadAll();
         if (ok) return true;
         const int code = sqlite3_errcode(db_);
-        const std::string why = lastError();
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        const std::string why = damage_.empty() ? lastError() : damage_;
+        if (damage_.empty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
             log::error(fmt::format("Preference store {} is locked by another running game; progress is kept for this run only", file_));
             sqlite3_close(db_);
             db_ = nullptr;
             return false;
         }
-        if (attempt == 0 && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR)) {
+        const bool damaged = !damage_.empty() || code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+        if (attempt == 0 && damaged) {
             sqlite3_close(db_);
             db_ = nullptr;
-            const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                                   std::chrono::system_clock::now().time_since_epoch()).count();
-            const std::string aside = fmt::format("{}.corrupt-{}", file_, stamp);
-            fs::rename(file_, aside, ec);
-            log::error(fmt::format("Preference store {} is damaged ({}); moved aside to {} and started empty", file_, why, aside));
-            if (ec) {
-                log::error(fmt::format("Preference store {}: cannot move the damaged file aside ({})", file_, ec.message()));
+            values_.clear();
+            std::string moveError;
+            const std::string aside = moveAside(file_, moveError);
+            if (aside.empty()) {
+                log::error(fmt::format("Preference store {} is damaged ({}) and cannot be moved aside ({}); progress is kept for this run only",
+                                       file_, why, moveError));
                 return false;
             }
+            log::error(fmt::format("Preference store {} is damaged ({}); moved aside to {} and started on defaults", file_, why, aside));
             continue;
         }
         log::error(fmt::format("Preference store {}: {}", file_, why));

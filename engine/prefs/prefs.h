@@ -1,8 +1,9 @@
 #pragma once
 // The preference store: ints, floats and strings by key, kept in an SQLite file in the
 // data folder. Every write is committed at once, so a crash right after it loses nothing.
-// A corrupt file is moved aside and the game starts with an empty store; a store locked
-// by another running game is waited for briefly, then reported.
+// The file is checked when it opens: a damaged one is moved aside (never over an earlier
+// one) and the game starts on defaults; a store locked by another running game is waited
+// for briefly, then reported.
 #include <map>
 #include <string>
 #include <variant>
@@ -49,11 +50,13 @@ private:
     using Value = std::variant<int, float, std::string>;
     bool write(const std::string& key, const Value& v);
     bool loadAll();
+    bool quickCheck();
     bool exec(const char* sql);
     std::string lastError() const;
 
     sqlite3* db_ = nullptr;
     std::string file_;
+    std::string damage_;  // what the quick check found
     std::map<std::string, Value> values_;
     int lockWaitMs_ = 1500;
 };

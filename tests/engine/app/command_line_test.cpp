@@ -3,6 +3,13 @@
 
 #include "engine/app/app.h"
 #include "engine/app/open_link.h"
+#include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 using namespace engine;
 
@@ -55,6 +62,47 @@ TEST(Links, OnlyHttpAndHttpsWithoutSpacesOrControls) {
     EXPECT_FALSE(isOpenableLink("https://a.org/ --help"));
     EXPECT_FALSE(isOpenableLink("https://a.org/\n; rm -rf ~"));
     EXPECT_FALSE(isOpenableLink("--new-window"));
+    EXPECT_TRUE(isOpenableLink("http://localhost:8080/x"));
+    EXPECT_TRUE(isOpenableLink("https://a.org?q=1"));
+    // Every link names a host, and nothing a browser could take for an option or a file.
+    for (const char* noHost : {"https:///etc/passwd", "http://--help", "https://-x.org/", "http://:80/",
+                               "https://user@evil.org/", "https://a.org:/", "https://a.org:99999999/", "http://?q", "https://#x"})
+        EXPECT_FALSE(isOpenableLink(noHost)) << noHost;
+}
+
+// A browser that stays open until the test lets it go: the call must come back first.
+TEST(Links, OpeningALinkDoesNotWaitForTheBrowser) {
+    testing_support::TempDir dir;
+    const std::string seen = (dir.path / "seen").string();
+    const std::string gate = (dir.path / "gate").string();
+    const std::string done = (dir.path / "done").string();
+    {
+        std::ofstream fake(dir.path / "xdg-open");
+        fake << "#!/bin/sh\n"
+             << "printf '%s' \"$1\" > '" << seen << ".part'\n"
+             << "mv '" << seen << ".part' '" << seen << "'\n"
+             << "n=0\n"
+             << "while [ ! -e '" << gate << "' ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\n"
+             << "touch '" << done << "'\n";
+    }
+    std::filesystem::permissions(dir.path / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string oldOff = std::getenv("VEXHOLD_NO_BROWSER") ? std::getenv("VEXHOLD_NO_BROWSER") : "";
+    setenv("PATH", (dir.str() + ":" + oldPath).c_str(), 1);
+    unsetenv("VEXHOLD_NO_BROWSER");
+    log::Capture logs;
+    const bool opened = openLink("https://example.org/page");
+    EXPECT_FALSE(std::filesystem::exists(done)) << "the call waited for the browser to close";
+    std::ofstream(gate).put('\n');
+    setenv("PATH", oldPath.c_str(), 1);
+    if (!oldOff.empty()) setenv("VEXHOLD_NO_BROWSER", oldOff.c_str(), 1);
+    EXPECT_TRUE(opened);
+    std::string got;
+    for (int i = 0; i < 200 && !std::filesystem::exists(done); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(seen);
+    std::getline(in, got);
+    EXPECT_EQ(got, "https://example.org/page");
 }
 
 }  // namespace

@@ -131,12 +131,13 @@ TEST_F(PhysicsTriggers, TheOtherColliderIsThePartThatTouched) {
 }
 
 // What a callback switches off or destroys gets no further calls from the same step.
+// It counts into the test's own variable: the component itself is gone once it destroyed its object.
 class Disabler : public Component {
 public:
-    int entries = 0;
+    int* entries = nullptr;
     bool destroySelf = false;
     void onTriggerEnter(Component& other) override {
-        ++entries;
+        ++*entries;
         other.setEnabled(false);
         if (destroySelf) object().world()->destroy(object());
     }
@@ -145,7 +146,9 @@ public:
 TEST_F(PhysicsTriggers, ContactsSwitchedOffByACallbackAreDropped) {
     Object& zone = box({0, 0, 0}, {4, 4, 4}, 0, "Zone");
     zone.getComponent<BoxCollider>()->isTrigger = true;
+    int killerEntries = 0;
     auto& killer = zone.addComponent<Disabler>();
+    killer.entries = &killerEntries;
     killer.destroySelf = true;
     std::vector<TriggerLog*> logs;
     for (int i = 0; i < 3; ++i) {
@@ -156,7 +159,7 @@ TEST_F(PhysicsTriggers, ContactsSwitchedOffByACallbackAreDropped) {
     steps(2);
     for (auto* l : logs) l->object().setPosition({0, l->object().position().y, 0});  // all enter in one step
     steps(1);
-    EXPECT_EQ(killer.entries, 3);
+    EXPECT_EQ(killerEntries, 3);
     for (auto* l : logs) {
         EXPECT_EQ(l->entries, 0) << "its collider was switched off before its own call";
         EXPECT_FALSE(l->object().getComponent<Collider>()->enabled());

@@ -5,8 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -93,6 +99,95 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         }
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(logs.count("is damaged"), 1u);
+}
+
+// A store whose key index page is overwritten still reads, but no write would ever succeed.
+void damageKeyIndex(const fs::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int page = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+    f << std::string(4096, '\x5a');
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find("prefs.sqlite.corrupt-") == 0 && name.find("-journal") == std::string::npos) out.push_back(e.path());
+    }
+    return out;
+}
+
+void fillStore(const std::string& dir, int keys) {
+    Prefs p;
+    ASSERT_TRUE(p.open(dir));
+    for (int i = 0; i < keys; ++i) p.setInt("unlocked_" + std::to_string(i), i);
+}
+
+TEST_F(PrefsTest, PartlyDamagedStoreIsCaughtOnOpenMovedAsideAndStartsOnDefaults) {
+    fillStore(dir.str(), 300);
+    damageKeyIndex(dir.path / "prefs.sqlite");
+    Prefs p;
+    ASSERT_TRUE(p.open(dir.str()));
+    EXPECT_FALSE(p.hasKey("unlocked_5"));
+    EXPECT_TRUE(p.setInt("level", 4)) << "writes go to a sound store";
+    EXPECT_EQ(logs.count("is damaged"), 1u);
+    EXPECT_EQ(logs.count("Preference store"), 1u) << "one line only";
+    EXPECT_EQ(asideFiles(dir.path).size(), 1u);
+    p.close();
+    Prefs again;
+    ASSERT_TRUE(again.open(dir.str()));
+    EXPECT_EQ(again.getInt("level"), 4);
+}
+
+TEST_F(PrefsTest, DamageTwiceInOneSecondKeepsBothAsideFiles) {
+    for (int round = 0; round < 3; ++round) {
+        std::ofstream(dir.path / "prefs.sqlite", std::ios::binary) << std::string(4096, static_cast<char>('a' + round));
+        Prefs p;
+        ASSERT_TRUE(p.open(dir.str()));
+    }
+    const auto aside = asideFiles(dir.path);
+    ASSERT_EQ(aside.size(), 3u);
+    std::vector<char> firstBytes;
+    for (auto& f : aside) firstBytes.push_back(static_cast<char>(std::ifstream(f, std::ios::binary).get()));
+    std::sort(firstBytes.begin(), firstBytes.end());
+    EXPECT_EQ(std::string(firstBytes.begin(), firstBytes.end()), "abc") << "no aside file replaced another";
+}
+
+// An immutable folder refuses the move even to root.
+bool setImmutable(const fs::path& dir, bool on) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(PrefsTest, DamagedStoreThatCannotBeMovedAsideSaysOnlyThat) {
+    std::ofstream(dir.path / "prefs.sqlite", std::ios::binary) << std::string(4096, 'x');
+    if (!setImmutable(dir.path, true)) GTEST_SKIP() << "this file system cannot make a folder immutable here";
+    Prefs p;
+    const bool opened = p.open(dir.str());
+    setImmutable(dir.path, false);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(logs.count("Preference store"), 1u);
+    EXPECT_TRUE(logs.containsError("cannot be moved aside"));
+    EXPECT_EQ(logs.count("moved aside to"), 0u) << "it was not moved";
+    EXPECT_EQ(fs::file_size(dir.path / "prefs.sqlite"), 4096u);
+    p.setInt("level", 2);
+    EXPECT_EQ(p.getInt("level"), 2) << "the run goes on in memory";
 }
 
 TEST_F(PrefsTest, LockedStoreReportsWithoutCrashing) {
