@@ -22,12 +22,21 @@ WOOD = [0.5, 0.33, 0.18, 1]
 DARK = [0.2, 0.18, 0.17, 1]
 
 # lives, damage, speed, reach, attack period (s), blow at (fraction), scale, weapon, extras
+#
+# A shot's flight time does not depend on the distance: the launch force grows with it, so
+# the forward speed does too. Its height at the target rises by 12 / (55 x forcePercent)
+# metres per metre of distance above a fixed drop set by the projectile's mass. Masses,
+# force percents and reaches below keep a standing target of any side hit (between its
+# knees and its neck) from point-blank range out to the full reach.
+PROJECTILES = {"Arrow": 0.8, "Bolt": 1.3}  # mass
 KINDS = {
     "Militia":     dict(lives=60, damage=10, speed=4.2, reach=1.3, period=0.9, blow=0.55, scale=0.95, weapon="club"),
     "Swordsman":   dict(lives=110, damage=16, speed=3.6, reach=1.4, period=1.1, blow=0.55, scale=1.0, weapon="sword", shield=True),
     "Spearman":    dict(lives=90, damage=18, speed=3.6, reach=2.6, period=1.3, blow=0.5, scale=1.0, weapon="spear"),
-    "Archer":      dict(lives=55, damage=14, speed=3.6, reach=12.0, period=1.4, blow=None, scale=0.95, weapon="bow", ranged="Archer"),
-    "Crossbowman": dict(lives=75, damage=30, speed=3.1, reach=14.0, period=2.2, blow=0.6, scale=1.0, weapon="crossbow", ranged="Archer_Ek"),
+    "Archer":      dict(lives=55, damage=14, speed=3.6, reach=12.0, period=1.4, blow=None, scale=0.95, weapon="bow", ranged="Archer",
+                        projectile="Arrow"),
+    "Crossbowman": dict(lives=75, damage=30, speed=3.1, reach=14.0, period=2.2, blow=0.6, scale=1.0, weapon="crossbow", ranged="Archer_Ek",
+                        projectile="Bolt", forcePercent=1.8),
     "Knight":      dict(lives=260, damage=30, speed=4.6, reach=1.7, period=1.3, blow=0.55, scale=1.1, weapon="sword", shield=True, force=0.004, helmet=True),
     "Pyromancer":  dict(lives=120, damage=24, speed=3.3, reach=4.0, period=1.6, blow=0.5, scale=1.0, weapon="staff", fire=True),
     "Giant":       dict(lives=900, damage=60, speed=2.5, reach=2.8, period=2.0, blow=0.6, scale=2.0, weapon="club", force=0.012, spawnEffect=True),
@@ -171,15 +180,15 @@ def unit_template(kind, folder):
                     {"type": "AudioSource", "clip": side["hello"], "playOnAwake": False, "volume": 0.6}]}]
     ranged = k.get("ranged")
     if ranged:
-        children.append({"name": "Arrow spawner", "position": [0.3, 1.45, 0.6], "rotation": [-8, 0, 0]})
-        shooter = {"type": ranged, "arrow": "Effects/Arrow", "arrowSpawner": "Arrow spawner"}
+        children.append({"name": "Arrow spawner", "position": [0.15, 1.45, 0.6], "rotation": [-8, 0, 0]})
+        shooter = {"type": ranged, "arrow": "Effects/" + k["projectile"], "arrowSpawner": "Arrow spawner"}
         if ranged == "Archer":
             shooter["animationArrow"] = "Body/Arm R/Drawn arrow"
             children[0]["children"][4]["children"].append(
                 {"name": "Drawn arrow", "active": False, "position": [0, -0.5, 0.25], "rotation": [90, 0, 0],
                  "children": [part("Drawn arrow shaft", "Cylinder", WOOD, (0, 0, 0), (0.03, 0.35, 0.03))]})
         else:
-            shooter["Force_Percent"] = 0.9
+            shooter["Force_Percent"] = k["forcePercent"]
         comps.append(shooter)
     if not ranged or ranged == "Archer_Ek":
         # Every blow sounds; melee blows spark.
@@ -331,21 +340,25 @@ def clips(kind):
     write(base + "/controller", controller, f"{kind}'s states: Idle, Run, Attack.")
 
 
-def effects():
-    arrow = {"type": "Template", "name": "Arrow", "layer": 2, "components": [
-        {"type": "Rigidbody", "mass": 0.75, "drag": 0.02, "angularDrag": 0.5},
-        {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.08, "height": 0.8, "direction": 2},
+def projectile(name, mass, length):
+    return {"type": "Template", "name": name, "layer": 2, "components": [
+        {"type": "Rigidbody", "mass": mass, "drag": 0.02, "angularDrag": 0.5},
+        {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.08, "height": length, "direction": 2},
         {"type": "Arrow", "arrowExplosion_refabs": "Effects/Arrow impact"},
         {"type": "ArrowFlight"}],
         "children": [
-            {"name": "Shaft", "rotation": [90, 0, 0], "scale": [0.04, 0.4, 0.04],
+            {"name": "Shaft", "rotation": [90, 0, 0], "scale": [0.04, 0.5 * length, 0.04],
              "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": WOOD, "castShadows": False}]},
-            {"name": "Tip", "position": [0, 0, 0.42], "rotation": [90, 0, 0], "scale": [0.07, 0.1, 0.07],
+            {"name": "Tip", "position": [0, 0, round(0.5 * length + 0.02, 3)], "rotation": [90, 0, 0], "scale": [0.07, 0.1, 0.07],
              "components": [{"type": "MeshRenderer", "mesh": "Cone", "color": METAL, "castShadows": False}]},
-            {"name": "Fletching", "position": [0, 0, -0.36], "scale": [0.14, 0.02, 0.14],
+            {"name": "Fletching", "position": [0, 0, -0.45 * length], "scale": [0.14, 0.02, 0.14],
              "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": [0.95, 0.95, 0.9, 1], "castShadows": False}]},
         ]}
-    write("Effects/Arrow", arrow, "An arrow in flight.")
+
+
+def effects():
+    write("Effects/Arrow", projectile("Arrow", PROJECTILES["Arrow"], 0.8), "An arrow in flight.")
+    write("Effects/Bolt", projectile("Bolt", PROJECTILES["Bolt"], 0.55), "A crossbow bolt in flight.")
     impact = {"type": "Template", "name": "Arrow impact", "components": [
         {"type": "ParticleSystem", "duration": 0.4, "looping": False, "playOnAwake": True, "rateOverTime": 0,
          "burstCount": 16, "startLifetime": [0.2, 0.45], "startSpeed": [1.5, 3.5], "startSize": [0.06, 0.16],

@@ -15,12 +15,20 @@ bool searching(const dtCrowdAgent& ag) {
 
 float reachOf(const NavMeshAgent& a) { return std::max(a.stoppingDistance, 0.f) + kArriveTolerance; }
 
+// Within the stopping distance of `destination`, measured as whoever set it measures: in a
+// straight line, height included (a chaser on a slope stands as near as one on the flat).
+// A point destination is reached once the agent stands on it, whatever the mesh's height there.
+bool withinReach(const NavMeshAgent& a, const Vec3& here, const Vec3& destination) {
+    return glm::distance(here, destination) <= std::max(a.stoppingDistance, kArriveTolerance) ||
+           flatDistance(here, destination) <= kArriveTolerance;
+}
+
 // A destination on the mesh is only reached once the agent stands within the stopping
 // distance itself: whoever set it may rely on that (units attack only within their reach).
 bool withinStoppingDistance(const NavMeshAgent& a, const dtCrowdAgent& ag, const Vec3& destination) {
     const Vec3 end = toVec(ag.targetPos);
     if (glm::distance(end, destination) > kArriveTolerance) return true;  // off the mesh: its edge will do
-    return flatDistance(toVec(ag.npos), end) <= std::max(a.stoppingDistance, kArriveTolerance);
+    return withinReach(a, toVec(ag.npos), destination);
 }
 
 }  // namespace
@@ -78,7 +86,7 @@ void NavigationSystem::Impl::takeDestination(NavMeshAgent& a, dtCrowdAgent& ag, 
         a.destinationChanged_ = false;  // the place it already reached
         return;
     }
-    if (standing && a.arrived_ && flatDistance(here, p) <= reach) {
+    if (standing && a.arrived_ && withinReach(a, here, p)) {
         a.arrivedFor_ = p;  // moved, but still within reach
         a.destinationChanged_ = false;
         return;
@@ -148,7 +156,7 @@ void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt)
         const float left = pathLength(ag, endKnown);
         const float reach = reachOf(a);
         if (endKnown && left <= reach && withinStoppingDistance(a, ag, a.destination_)) {
-            const bool stale = flatDistance(toVec(ag.npos), a.destination_) > reach &&
+            const bool stale = !withinReach(a, toVec(ag.npos), a.destination_) &&
                                glm::distance(a.destination_, a.requested_) > 0.01f;
             if (stale) {
                 // The destination moved on since the path was made: catch up rather than stop.

@@ -33,7 +33,7 @@ void OnSlapHit::SlapHit_Go() {
         engine::Object& target = *unit->currentTarget;
         auto* body = target.getComponent<engine::Rigidbody>();
         if (!body) body = &target.addComponent<engine::Rigidbody>();
-        body->addForce({0, 40000 * ForceHit, 0});
+        if (readyForKnock(*body)) body->addForce({0, 40000 * ForceHit, 0});
     }
 }
 

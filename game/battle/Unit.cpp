@@ -90,6 +90,9 @@ void Unit::start() {
     defaultStoppingDistance = agent ? agent->stoppingDistance : 0;
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
     area = engine::world().findObjectOfType<WalkArea>();
+    // Units pass through one another's bodies: the crowd keeps them apart, and a unit thrown
+    // up by a blow lands on the ground, not on someone's head.
+    engine::physics::ignoreLayerCollision(object().layer(), object().layer());
 }
 
 // ------------------------------------------------------------------ every physics step
@@ -106,7 +109,38 @@ void Unit::updateHealthBar() {
         if (auto* s = healthbar->getComponent<engine::ui::Slider>()) s->setValue(lives);
 }
 
+bool readyForKnock(engine::Rigidbody& body) {
+    if (!body.isKinematic) return body.velocity() == Vec3(0);  // a body just added, or one at rest
+    body.setKinematic(false);
+    body.setVelocity(Vec3(0));
+    return true;
+}
+
+void Unit::landAfterKnock() {
+    auto* body = object().getComponent<engine::Rigidbody>();
+    if (!body || body->isKinematic || !body->inSimulation()) return;
+    // In the air the unit stays upright, facing where it faced.
+    if (!body->freezeRotation) body->setFreezeRotation(true);
+    body->setAngularVelocity(Vec3(0));
+    const Vec3 f = object().forward();
+    if (std::abs(f.y) > 1e-4f || std::abs(glm::dot(object().up(), engine::vec::up) - 1) > 1e-4f)
+        object().setRotation(engine::quatFromEuler({0, glm::degrees(std::atan2(f.x, f.z)), 0}));
+    // Blows throw straight up; the unit's own walk is all the sideways motion it has.
+    Vec3 v = body->velocity();
+    if (v.x != 0 || v.z != 0) body->setVelocity({0, v.y, 0});
+    airborne_ += engine::Clock::fixedDelta;
+    if (airborne_ < 0.1f || v.y > 0.5f) return;
+    // Back on the ground: the body holds still and the walkable mesh carries the unit again.
+    const auto mask = engine::physics::kDefaultRaycastLayers & ~engine::physics::layerBit(object().layer());
+    engine::physics::RaycastHit hit;
+    if (!engine::physics::raycast(object().position() + Vec3(0, 0.3f, 0), engine::vec::down, hit, 0.45f, mask)) return;
+    body->setVelocity(Vec3(0));
+    body->setKinematic(true);
+    airborne_ = 0;
+}
+
 void Unit::fixedUpdate() {
+    landAfterKnock();
     updateHealthBar();
     if (!currentTarget && engine::world().findOneWithTag(attackTag)) setTarget(findCurrentTarget());
     if (lives < 1 && !dead) die();

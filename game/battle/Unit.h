@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/slider.h"
 
@@ -69,11 +70,17 @@ private:
     void move();
     void leaveAttack();
     bool hasArcher() const;
+    void landAfterKnock();
 
     bool setUp_ = false;
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
     engine::Handle<engine::Object> countedTarget_;
     std::map<std::string, int> attackerCounts_;
+    float airborne_ = 0;  // seconds since a knock threw this unit up
 };
+
+// A knock throws a unit straight up: only a unit standing on the ground can be thrown (one
+// in the air is not thrown higher); `body` is the unit's rigid body, added by the knock if needed.
+bool readyForKnock(engine::Rigidbody& body);
 
 }  // namespace Vexhold

@@ -46,18 +46,24 @@ std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
         if (on && cost > 0) roster.push_back({knights[i]->name(), cost, isRanged(*knights[i])});
     }
     if (roster.empty()) return out;
-    // Buy at random from the roster (the seed decides), keeping about a third ranged.
+    // Stand them on the controller's placement grid (mirrored from the Enemy army).
+    const CharacterPlacement* cp = CharacterPlacement::instance();
+    const Vec3 c = cp ? cp->gridCenter : Vec3(20, 0, 0);
+    const int g = cp && cp->gridSize > 0 ? cp->gridSize : 2 * std::max(1, data->gridSize);
+    const size_t capacity = static_cast<size_t>(g * g);
+    // Buy at random from the roster (the seed decides), keeping about a third ranged, until
+    // the coins or the grid run out.
     int coins = level.playerCoins;
     std::vector<Choice> bought;
     int rangedCount = 0;
     auto& rnd = engine::random();
-    for (int guard = 0; guard < 10000; ++guard) {
+    while (bought.size() < capacity) {
         const bool wantRanged = rangedCount * 3 < static_cast<int>(bought.size());
         std::vector<const Choice*> fits, preferred;
-        for (const Choice& c : roster)
-            if (c.cost <= coins) {
-                fits.push_back(&c);
-                if (c.ranged == wantRanged) preferred.push_back(&c);
+        for (const Choice& ch : roster)
+            if (ch.cost <= coins) {
+                fits.push_back(&ch);
+                if (ch.ranged == wantRanged) preferred.push_back(&ch);
             }
         const auto& from = preferred.empty() ? fits : preferred;
         if (from.empty()) break;
@@ -66,14 +72,30 @@ std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
         rangedCount += pick->ranged ? 1 : 0;
         bought.push_back(*pick);
     }
-    // Stand them on the controller's placement grid (mirrored from the Enemy army): melee
-    // nearest the enemy.
-    const CharacterPlacement* cp = CharacterPlacement::instance();
-    const Vec3 c = cp ? cp->gridCenter : Vec3(20, 0, 0);
-    const int g = cp && cp->gridSize > 0 ? cp->gridSize : 2 * std::max(1, data->gridSize);
+    // A full grid with coins to spare: the cheapest units make way for dearer ones of the
+    // same kind (melee for melee, ranged for ranged), so the mix stays as bought.
+    for (bool upgraded = true; upgraded && coins > 0;) {
+        upgraded = false;
+        std::vector<size_t> order(bought.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bought[a].cost < bought[b].cost; });
+        for (size_t i : order) {
+            const Choice* better = nullptr;
+            for (const Choice& ch : roster)
+                if (ch.ranged == bought[i].ranged && ch.cost > bought[i].cost && ch.cost - bought[i].cost <= coins &&
+                    (!better || ch.cost < better->cost))
+                    better = &ch;
+            if (!better) continue;
+            coins -= better->cost - bought[i].cost;
+            bought[i] = *better;
+            upgraded = true;
+            break;
+        }
+    }
+    // Melee nearest the enemy.
     std::stable_sort(bought.begin(), bought.end(), [](const Choice& l, const Choice& r) { return !l.ranged && r.ranged; });
     const bool enemyOnLeft = c.x > 0;
-    for (size_t i = 0; i < bought.size() && i < static_cast<size_t>(g * g); ++i) {
+    for (size_t i = 0; i < bought.size(); ++i) {
         int col = static_cast<int>(i) / g;
         const int row = static_cast<int>(i) % g;
         if (!enemyOnLeft) col = g - 1 - col;
@@ -85,6 +107,7 @@ std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
 void AutoBattle::reflect(engine::TypeBuilder<AutoBattle>& t) {
     t.field("timeLimit", &AutoBattle::timeLimit)
         .field("startDelay", &AutoBattle::startDelay)
+        .field("jitter", &AutoBattle::jitter)
         .field("quitWhenDone", &AutoBattle::quitWhenDone);
 }
 
@@ -114,7 +137,29 @@ void AutoBattle::placeKnights() {
     }
 }
 
+void AutoBattle::jitterUnits() {
+    if (!(jitter > 0)) return;
+    std::vector<Object*> units;
+    for (auto& h : knights_)
+        if (h) units.push_back(h.get());
+    if (EnemyArmy* e = enemyArmy_.get())
+        for (auto& h : e->spawnedEnemies)
+            if (h) units.push_back(h.get());
+    auto& rnd = engine::random();
+    for (Object* u : units) {
+        // Uniform over the disc; a spot off the battle ground (a rock, a tree) keeps the unit where it was.
+        const float r = jitter * std::sqrt(rnd.range(0.f, 1.f));
+        const float a = rnd.range(0.f, 2 * glm::pi<float>());
+        const Vec3 p = u->position() + Vec3(r * std::cos(a), 0, r * std::sin(a));
+        engine::physics::RaycastHit hit;
+        if (engine::physics::raycast({p.x, 100, p.z}, engine::vec::down, hit) && hit.object() &&
+            hit.object()->tag() == "Battle ground")
+            u->setPosition(hit.point);
+    }
+}
+
 void AutoBattle::startBattle() {
+    jitterUnits();
     CharacterPlacement* cp = CharacterPlacement::instance();
     if (cp) {
         for (auto& h : knights_)
@@ -154,6 +199,7 @@ void AutoBattle::update() {
             if (k > 0 && n > 0 && t < timeLimit) return;
             BattleResult r;
             r.winner = k == 0 && n > 0 ? "Enemy" : (n == 0 && k > 0 ? "Knight" : "none");
+            r.end = k > 0 && n > 0 ? "time limit" : "side gone";
             r.knightsLeft = k;
             r.enemiesLeft = n;
             r.knightUnits = static_cast<int>(knights_.size());
@@ -161,8 +207,13 @@ void AutoBattle::update() {
             r.battleSeconds = t;
             r.frames = static_cast<long>(w.clock().frameCount) - startFrame_;
             phase_ = Phase::Done;
-            engine::log::info(fmt::format("Battle over: {} won with {} Knight and {} Enemy units left after {:.1f} s",
-                                          r.winner, k, n, t));
+            if (r.end == "time limit")
+                engine::log::warning(fmt::format("Battle over: no winner at the time limit of {:.0f} s, with {} Knight and "
+                                                 "{} Enemy units still standing",
+                                                 timeLimit, k, n));
+            else
+                engine::log::info(fmt::format("Battle over: {} won with {} Knight and {} Enemy units left after {:.1f} s",
+                                              r.winner, k, n, t));
             if (finished) finished(r);
             if (quitWhenDone) w.requestQuit();
             return;

@@ -17,7 +17,9 @@ namespace Vexhold {
 class EnemyArmy;
 
 struct BattleResult {
-    std::string winner;  // "Knight", "Enemy" or "none" (time limit)
+    std::string winner;  // "Knight", "Enemy" or "none"
+    // Why it ended: "side gone" (a side has no unit left) or "time limit" (both still stand).
+    std::string end;
     int knightsLeft = 0;
     int enemiesLeft = 0;
     int knightUnits = 0;
@@ -37,6 +39,9 @@ public:
     std::optional<bool> spread;   // overrides the level data's switch
     float timeLimit = 600;        // seconds of game time after the start
     float startDelay = 0;         // seconds between the Enemy army's arrival and the start
+    // Moves every unit of both armies by a random offset within this radius (metres) just
+    // before the start, so that the seed decides the exact layout; 0 keeps the formations.
+    float jitter = 0;
     bool quitWhenDone = false;
     std::function<void(const BattleResult&)> finished;
 
@@ -45,13 +50,15 @@ public:
     void start() override;
     void update() override;
 
-    // The army the level's roster and coin budget buy: melee in front, ranged behind.
+    // The army the level's roster and coin budget buy: melee in front, ranged behind. About
+    // a third of it ranged, however many units the placement grid holds.
     static std::vector<ArmyEntry> defaultArmy(int levelIndex);
 
 private:
     enum class Phase { Arriving, Fighting, Done };
     void placeKnights();
     void startBattle();
+    void jitterUnits();
     Phase phase_ = Phase::Arriving;
     double arrivedAt_ = -1;
     double startTime_ = 0;

@@ -27,13 +27,15 @@ namespace Vexhold {
 namespace {
 
 const char* kUsage =
-    "usage: vexhold battle --level N [--army FILE] [--seed S] [--runs R] [--spread on|off] [--content DIR]\n"
+    "usage: vexhold battle --level N [--army FILE] [--seed S] [--runs R] [--spread on|off] [--jitter M] [--content DIR]\n"
     "  --level N        the campaign level, 1 for the first\n"
     "  --army FILE      the Knight army: {\"units\": [{\"unit\": \"Swordsman\", \"position\": [x, z]}, ...]}\n"
     "                   (default: the level's roster bought with its coin budget)\n"
     "  --seed S         the first random seed (default 1)\n"
     "  --runs R         battles to run, with seeds S, S+1, ... (default 1)\n"
-    "  --spread on|off  overrides the level data's spread attack switch\n";
+    "  --spread on|off  overrides the level data's spread attack switch\n"
+    "  --jitter M       moves every unit of both armies by a random offset of up to M metres\n"
+    "                   before the start, a new layout for every seed (default 0)\n";
 
 struct Options {
     int level = 0;
@@ -41,6 +43,7 @@ struct Options {
     uint64_t seed = 1;
     int runs = 1;
     std::optional<bool> spread;
+    float jitter = 0;
     std::string contentDir;
 };
 
@@ -69,6 +72,9 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
         } else if (a == "--spread") {
             if (v != "on" && v != "off") return error = fmt::format("--spread takes on or off, not \"{}\"", v), false;
             o.spread = v == "on";
+        } else if (a == "--jitter") {
+            if (!hasValue || !number(v, o.jitter) || !(o.jitter >= 0 && o.jitter <= 20))
+                return error = fmt::format("--jitter needs metres from 0 to 20, not \"{}\"", v), false;
         } else if (a == "--content") {
             if (!hasValue) return error = "--content needs a folder", false;
             o.contentDir = v;
@@ -104,6 +110,7 @@ bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::string
 std::string resultLine(const BattleResult& r, uint64_t seed) {
     engine::Json j;
     j["winner"] = r.winner;
+    j["end"] = r.end;
     j["survivors"] = {{"Knight", r.knightsLeft}, {"Enemy", r.enemiesLeft}};
     j["battleSeconds"] = std::round(r.battleSeconds * 100) / 100;
     j["units"] = {{"Knight", r.knightUnits}, {"Enemy", r.enemyUnits}};
@@ -181,6 +188,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             l.configure = [&](AutoBattle& b) {
                 b.army = army;
                 b.spread = o.spread;
+                b.jitter = o.jitter;
                 b.startDelay = 0;
                 b.quitWhenDone = true;
                 b.finished = [&](const BattleResult& r) {

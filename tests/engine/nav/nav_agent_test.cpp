@@ -496,4 +496,23 @@ TEST_F(NavAgent, AChaserStopsWithinItsStoppingDistanceNotJustNearIt) {
     }
 }
 
+// A target that steps back by less than the arrival tolerance still takes the chaser
+// back within its stopping distance, so two fighters never stand just out of each
+// other's reach, each counting itself arrived.
+TEST_F(NavAgent, AChaserWhoseTargetSteppedJustOutOfReachClosesIn) {
+    ground({40, 0, 40});
+    bake();
+    Object& target = world.createObject("Target");
+    target.setPosition({5, 0, 0});
+    const float reach = 1.4f;
+    NavMeshAgent& a = agent({-5, 0, 0}, reach);
+    a.object().addComponent<Chaser>().target = target;
+    ASSERT_TRUE(runUntil([&] { return a.object().getComponent<Chaser>()->calls > 0 && arrived(a); }, 20));
+    const Vec3 away = glm::normalize(target.position() - a.object().position());
+    target.setPosition(a.object().position() + away * (reach + 0.06f));
+    seconds(2);
+    EXPECT_TRUE(arrived(a));
+    EXPECT_LE(glm::distance(a.object().position(), target.position()), reach);
+}
+
 }  // namespace
