@@ -8,6 +8,8 @@
 #include "game/battle/RestingBody.h"
 #include "game/battle/Unit.h"
 #include "game/battle/WalkArea.h"
+#include "game/camera/CamJoystick.h"
+#include "game/camera/TouchPlay.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/campaign/EnemyArmy.h"
@@ -43,6 +45,8 @@ void registerAllTypes() {
     r.add<AutoBattle>("AutoBattle");
     r.add<CharacterPlacement>("CharacterPlacement");
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
+    r.add<CamJoystick>("CamJoystick");
+    r.add<TouchPlay>("TouchPlay");
 }
 
 }  // namespace Vexhold
