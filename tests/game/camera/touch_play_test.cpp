@@ -6,6 +6,7 @@
 #include "engine/content/content.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "game/camera/CamJoystick.h"
 #include "game/camera/TouchPlay.h"
 #include "game/register_types.h"
@@ -56,7 +57,14 @@ protected:
         CopyContext copyRig, copyPad;
         Object& rig = manager->adoptChild(cloneTree(*content().load<Template>("Touch/Mobile Camera")->root, copyRig));
         Object& pad = manager->adoptChild(cloneTree(*content().load<Template>("Touch/Mobile_Joystick")->root, copyPad));
+        auto desktop = std::make_unique<Object>();
+        desktop->setName("Battle Camera");
+        desktop->setTag("MainCamera");
+        desktop->setActive(false);
+        desktopCamera = &desktop->addComponent<Camera>();
+        manager->adoptChild(std::move(desktop));
         play = &manager->addComponent<TouchPlay>();
+        play->desktopCamera = desktopCamera;
         play->pad = &pad;
         play->rigCamera = rig.findChild("Battle Camera")->getComponent<Camera>();
         rigObject = &rig;
@@ -73,6 +81,7 @@ protected:
     }
 
     Camera* placementCamera = nullptr;
+    Camera* desktopCamera = nullptr;
     TouchPlay* play = nullptr;
     Object* rigObject = nullptr;
     Object* padObject = nullptr;
@@ -86,6 +95,19 @@ TEST_F(TouchLevel, ThePadIsActiveAtTheControllersCreationExactlyInTouchPlay) {
         EXPECT_EQ(probe->sawPad, touch);
         EXPECT_EQ(padObject->activeSelf(), touch);
         EXPECT_FALSE(rigObject->activeSelf()) << "the rig waits for the battle";
+        // The battle switches every child on: one camera of the two films it.
+        EXPECT_EQ(play->rigCamera->enabled(), touch);
+        EXPECT_EQ(desktopCamera->enabled(), !touch);
+        // On desktops the pad, switched on with the battle, neither shows nor catches the mouse.
+        auto* group = padObject->getComponent<ui::CanvasGroup>();
+        CamJoystick* joy = padObject->getComponentInChildren<CamJoystick>(true);
+        ASSERT_NE(joy, nullptr);
+        EXPECT_EQ(joy->enabled(), touch);
+        if (!touch) {
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->alpha, 0);
+            EXPECT_FALSE(group->blocksRaycasts);
+        }
     }
 }
 
