@@ -9,6 +9,8 @@
 #include "game/battle/Unit.h"
 #include "game/battle/WalkArea.h"
 #include "game/camera/CamController.h"
+#include "game/camera/CamJoystick.h"
+#include "game/camera/TouchPlay.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/campaign/CharacterSelector.h"
 #include "game/campaign/AutoBattle.h"
@@ -72,6 +74,8 @@ void registerAllTypes() {
     r.add<::Indicator_Scale>("Indicator_Scale");
     r.add<btnUnlockAll>("btnUnlockAll");
     r.add<Rate_Control>("Rate_Control");
+    r.add<CamJoystick>("CamJoystick");
+    r.add<TouchPlay>("TouchPlay");
 }
 
 }  // namespace Vexhold

@@ -4,7 +4,7 @@
 //   {"do": "pointer", "x": 640, "y": 360, "action": "click", "button": 0}
 //   {"do": "pointer", "world": [0, 0, 5], "action": "move"}
 //   {"do": "key", "name": "space", "action": "tap"}
-//   {"do": "touch", "id": 0, "x": 100, "y": 200, "phase": "began"}
+//   {"do": "touch", "id": 0, "x": 100, "y": 200, "phase": "began"}   (began, moved, ended or tap)
 #include "engine/input/driver_steps.h"
 
 #include <fmt/format.h>
@@ -111,6 +111,11 @@ bool touchStep(const Json& step, Driver& d) {
         return false;
     }
     const std::string phaseName = step.value("phase", std::string());
+    const int finger0 = id.get<int>();
+    if (phaseName == "tap") {
+        injectTap(finger0, at);
+        return true;
+    }
     TouchPhase phase;
     if (phaseName == "began")
         phase = TouchPhase::Began;
@@ -119,7 +124,7 @@ bool touchStep(const Json& step, Driver& d) {
     else if (phaseName == "ended")
         phase = TouchPhase::Ended;
     else {
-        d.fail(fmt::format("touch: unknown phase \"{}\" (began, moved or ended)", phaseName));
+        d.fail(fmt::format("touch: unknown phase \"{}\" (began, moved, ended or tap)", phaseName));
         return false;
     }
     const int finger = id.get<int>();
@@ -128,6 +133,12 @@ bool touchStep(const Json& step, Driver& d) {
 }
 
 }  // namespace
+
+void injectTap(int finger, Vec2 at) {
+    Input& in = Input::instance();
+    in.injectLater([finger, at](Input& i) { i.injectTouch(finger, at, TouchPhase::Began); });
+    in.injectLater([finger, at](Input& i) { i.injectTouch(finger, at, TouchPhase::Ended); }, 2);
+}
 
 void addInputDriverSteps() {
     Driver::addStep("pointer", pointerStep);

@@ -26,6 +26,16 @@ struct Input::Impl {
     // next frame, so that nobody misses the tap.
     std::vector<uint8_t> endPending;
     bool touchMode = false;
+    bool firstPressChoosesTouch = false;
+    bool pressSeen = false;
+    void press(bool isTouch) {
+        if (pressSeen) return;
+        pressSeen = true;
+        if (firstPressChoosesTouch && isTouch && !touchMode) {
+            touchMode = true;
+            log::info("Input: the first press was a touch; the game plays by touch");
+        }
+    }
 
     struct Later {
         int frames;
@@ -146,6 +156,7 @@ void Input::injectKey(std::string_view name, bool isDown) {
     const int k = m.key(name);
     if (k < 0) return;
     if (isDown && !m.held[k]) {
+        m.press(false);
         m.held[k] = 1;
         m.down[k] = 1;
     } else if (!isDown && m.held[k]) {
@@ -158,6 +169,7 @@ void Input::injectMouseButton(int b, bool isDown) {
     Impl& m = impl();
     if (b < 0 || b > 2) return;
     if (isDown && !m.mouseHeld[b]) {
+        m.press(false);
         m.mouseHeld[b] = true;
         m.mouseDown[b] = true;
         if (m.touchMode && b == 0) injectTouch(0, m.mouse, TouchPhase::Began);
@@ -181,6 +193,7 @@ void Input::injectTouch(int id, const Vec2& p, TouchPhase phase) {
     Impl& m = impl();
     int i = m.findTouch(id);
     if (phase == TouchPhase::Began) {
+        m.press(true);
         if (i >= 0) {
             // The same finger again before its end was seen: start over.
             m.touches.erase(m.touches.begin() + i);
@@ -206,6 +219,7 @@ void Input::injectTouch(int id, const Vec2& p, TouchPhase phase) {
 }
 
 void Input::setTouchMode(bool on) { impl().touchMode = on; }
+void Input::setFirstPressChoosesTouch(bool on) { impl().firstPressChoosesTouch = on; }
 
 void Input::releaseAll() {
     Impl& m = impl();
@@ -229,6 +243,8 @@ void Input::reset() {
     m.touches.clear();
     m.endPending.clear();
     m.touchMode = false;
+    m.firstPressChoosesTouch = false;
+    m.pressSeen = false;
     m.later.clear();
 }
 

@@ -44,7 +44,9 @@ public:
     int touchCount() const;
     Touch getTouch(int index) const;
     const std::vector<Touch>& touches() const;
-    bool touchMode() const;  // the mouse acts as one touch (--touch)
+    // The game plays by touch: the mouse acts as one touch. Set by --touch, or by the
+    // first press the game receives when that press is a touch (a touch screen).
+    bool touchMode() const;
 
     // --- fed by the platform layer, the driver and tests
     void beginFrame();  // clears this frame's edges and deltas
@@ -54,6 +56,9 @@ public:
     void injectScroll(float amount);
     void injectTouch(int fingerId, const Vec2& position, TouchPhase phase);
     void setTouchMode(bool on);
+    // When on, the first press of a key, button or finger decides: a finger turns touch
+    // mode on. The application asks for it; tests that mix mouse and touches do not.
+    void setFirstPressChoosesTouch(bool on);
     // Lets go of every key, button and touch (the window lost the keyboard and mouse):
     // each shows its release edge this frame.
     void releaseAll();

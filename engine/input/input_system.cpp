@@ -77,6 +77,8 @@ void resetInput(bool touchMode) {
     Input::instance().setTouchMode(touchMode);
 }
 
+void firstPressChoosesTouch() { Input::instance().setFirstPressChoosesTouch(true); }
+
 InputSystem::InputSystem(World& world, bool readWindowEvents) : world_(world), readWindowEvents_(readWindowEvents) {
     world_.addSystem(this);
 }
@@ -125,17 +127,20 @@ void InputSystem::pollWindowEvents() {
                 break;
             }
             case SDL_MOUSEMOTION:
+                // A touch screen also reports each finger as a mouse; the finger events carry it.
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 in.injectMouseMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int b = buttonOf(e.button.button);
-                if (b < 0) break;
+                if (b < 0 || e.button.which == SDL_TOUCH_MOUSEID) break;
                 in.injectMouseMove({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
                 in.injectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
             case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
                 float y = static_cast<float>(e.wheel.y);
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
                 in.injectScroll(y);

@@ -10,6 +10,8 @@ namespace engine {
 
 // Clears the input state and sets whether the mouse acts as one touch.
 void resetInput(bool touchMode);
+// From now on the first press decides: a finger first turns touch mode on.
+void firstPressChoosesTouch();
 
 class InputSystem : public System {
 public:

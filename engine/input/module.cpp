@@ -13,6 +13,7 @@ void registerTypes() { addInputDriverSteps(); }
 
 void install(App& app) {
     resetInput(app.options().touch);
+    firstPressChoosesTouch();
     app.own<InputSystem>(app.world(), !app.headless());
 }
 

@@ -306,4 +306,32 @@ TEST_F(InputDriverSteps, BadStepsFailWithAClearMessage) {
     }
 }
 
+TEST_F(InputEdges, TheFirstPressDecidesTouchPlayWhenAsked) {
+    struct Case {
+        const char* first;
+        bool asked;
+        bool touchPlay;
+    };
+    const Case cases[] = {
+        {"finger", true, true},  {"mouse", true, false}, {"key", true, false},
+        {"finger", false, false},  // tests and tools that mix both keep the mouse
+    };
+    for (const Case& c : cases) {
+        in.reset();
+        in.setFirstPressChoosesTouch(c.asked);
+        in.injectMouseMove({10, 10});  // moving is no press
+        const std::string first = c.first;
+        if (first == "finger") in.injectTouch(0, {50, 60}, TouchPhase::Began);
+        if (first == "mouse") in.injectMouseButton(0, true);
+        if (first == "key") in.injectKey("space", true);
+        in.beginFrame();
+        // Later presses change nothing.
+        in.injectTouch(1, {70, 60}, TouchPhase::Began);
+        in.injectMouseButton(1, true);
+        EXPECT_EQ(in.touchMode(), c.touchPlay) << c.first << " asked " << c.asked;
+    }
+    in.reset();
+    EXPECT_FALSE(in.touchMode());
+}
+
 }  // namespace

@@ -1,0 +1,120 @@
+// Every campaign level scene in touch play: the mode is chosen as the controller is made,
+// the screen is the touch placement screen, every touch target is a finger wide, and the
+// placement screen leaves the pad free.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/content/scenes.h"
+#include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_pass.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/camera/CamJoystick.h"
+#include "game/campaign/CharacterPlacement.h"
+#include "tests/support/battle_world.h"
+#include "tests/support/touch_play.h"
+
+using namespace engine;
+using Vexhold::CharacterPlacement;
+
+namespace {
+
+struct ScreenBox {
+    float left, top, right, bottom;
+    bool overlaps(const ScreenBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+bool boxOf(const Object& o, ScreenBox& out) {
+    auto* rt = o.getComponent<ui::RectTransform>();
+    Vec2 c[4];
+    if (!rt || !rt->screenCorners(c)) return false;
+    out = {c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Vec2& p : c) {
+        out.left = std::min(out.left, p.x);
+        out.right = std::max(out.right, p.x);
+        out.top = std::min(out.top, p.y);
+        out.bottom = std::max(out.bottom, p.y);
+    }
+    return true;
+}
+
+class TouchLevels : public testing_support::BattleWorld, public ::testing::WithParamInterface<const char*> {
+protected:
+    TouchLevels() { Camera::setScreenSize({1920, 1080}); }
+    ~TouchLevels() override {
+        testing_support::setTouchPlay(false);
+        Camera::setScreenSize({1280, 720});
+    }
+    // Loads the level and lets the roster buttons and the panels arrive.
+    CharacterPlacement& load(bool touch) {
+        testing_support::setTouchPlay(touch);
+        EXPECT_TRUE(scenes::loadNow(GetParam()));
+        for (int i = 0; i < 120; ++i) world.frame(1 / 60.f);
+        ui::updateLayout(world);
+        CharacterPlacement* c = CharacterPlacement::instance();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+};
+
+TEST_P(TouchLevels, TouchPlayMakesTheTouchPlacementScreen) {
+    CharacterPlacement& c = load(true);
+    EXPECT_TRUE(c.mobile);
+    ASSERT_TRUE(c.levelData);
+    EXPECT_TRUE(c.levelData->grid);
+    ASSERT_TRUE(c.grid);
+    EXPECT_TRUE(c.grid->getBool("show")) << "the grid view starts shown";
+    ASSERT_TRUE(c.gridButtonText);
+    EXPECT_EQ(c.gridButtonText->text, "3D view");
+    EXPECT_FALSE(c.currentDemoCharacter) << "no preview in touch play";
+    EXPECT_TRUE(c.gridPanel && c.gridPanel->childCount() > 0) << "the 2D cells exist";
+    EXPECT_NE(world.findObjectOfType<Vexhold::CamJoystick>(), nullptr);
+
+    // "3D view" toggles the side panel, and the grid with it.
+    const bool hidden = c.leftPanelAnimator->getBool("hide panel");
+    c.showGrid();
+    EXPECT_NE(c.leftPanelAnimator->getBool("hide panel"), hidden);
+    EXPECT_EQ(c.grid->getBool("show"), hidden);
+    EXPECT_EQ(c.gridButtonText->text, "3D view");
+}
+
+TEST_P(TouchLevels, DesktopPlayKeepsThePointerScreen) {
+    CharacterPlacement& c = load(false);
+    EXPECT_FALSE(c.mobile);
+    EXPECT_EQ(world.findObjectOfType<Vexhold::CamJoystick>(), nullptr);
+}
+
+TEST_P(TouchLevels, TouchTargetsAreAFingerWideAndThePadIsLeftFree) {
+    load(true);
+    Object* pad = world.find("Mobile Manager/Mobile_Joystick/Pad");
+    ASSERT_NE(pad, nullptr);
+    ScreenBox padBox{};
+    ASSERT_TRUE(boxOf(*pad, padBox));
+    const ScreenBox screen{0, 0, 1920, 1080};
+    std::string tooSmall, covering;
+    world.forEachObject([&](Object& o) {
+        if (!o.activeInHierarchy() || &o == pad || o.path().rfind("Mobile Manager", 0) == 0) return;
+        ScreenBox b{};
+        if (!boxOf(o, b) || !b.overlaps(screen)) return;
+        auto* s = o.getComponent<ui::Selectable>();
+        if (s && s->interactable && s->isActiveAndEnabled() && (b.right - b.left < 48 || b.bottom - b.top < 48))
+            tooSmall += " " + o.path();
+        auto* g = o.getComponent<ui::Graphic>();
+        if (g && g->isActiveAndEnabled() && g->raycastTarget && b.overlaps(padBox)) covering += " " + o.path();
+    });
+    EXPECT_EQ(tooSmall, "") << "touch targets under 48 px at 1080p";
+    EXPECT_EQ(covering, "") << "the placement screen covers the pad";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TouchLevels, ::testing::Values("Meadow", "River ford", "Hill pass"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             for (char& ch : n) if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+}  // namespace
