@@ -24,7 +24,8 @@ bool isHostCharacter(char c) {
 bool isHost(std::string_view authority) {
     const size_t colon = authority.find(':');
     const std::string_view host = authority.substr(0, colon);
-    if (host.empty() || host.front() == '-' || host.front() == '.') return false;
+    if (host.empty() || host.front() == '-' || host.front() == '.' || host.back() == '-') return false;
+    if (host.find("..") != std::string_view::npos) return false;
     for (char c : host)
         if (!isHostCharacter(c)) return false;
     if (colon == std::string_view::npos) return true;
