@@ -84,13 +84,15 @@ def call(method, arg=None, target=".", component="CharacterPlacement"):
     return c
 
 
-def button(name, rect_comp, caption, on_click, color="#3a4a61", size=26, caption_name="Label"):
+def button(name, rect_comp, caption, on_click, color="#ffffff", size=26, caption_name="Label", ink="#1f2937"):
+    # White buttons with dark labels: the erase button turns white again when a unit is
+    # picked, and its own colour shows erase mode.
     return el(name, rect_comp,
               [image(color),
                {"type": "Button", "onClick": on_click, "highlightedColor": [0.88, 0.92, 1, 1],
                 "pressedColor": [0.7, 0.75, 0.82, 1]},
                {"type": "Outline", "effectColor": [0, 0, 0, 0.45], "effectDistance": [2, 2]}],
-              [label(caption_name, caption, size, stretch(), bold=True)])
+              [el(caption_name, stretch(), text(caption, size, color=ink, bold=True, shadow=False))])
 
 
 # ------------------------------------------------------------------ animations
@@ -295,7 +297,7 @@ def roster_button():
                            {"type": "CharacterSelector"}],
             "children": [label("Cost", "0", 22, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, -1), (120, 22)), bold=True,
                                color="#ffd24a"),
-                         label("Name", "", 18, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 1), (124, 22)), bold=True)]}
+                         label("Name", "", 16, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 1), (128, 22)), bold=True)]}
 
 
 def grid_cell():
