@@ -115,7 +115,7 @@ def bool_controller(param, off_state, on_state, off_clip, on_clip, default):
 
 def write_animations(layout):
     a = "resources/Level/Anim/"
-    shown, hidden = layout["left"], (layout["left"][0] - 340, layout["left"][1])
+    shown, hidden = layout["left"], (layout["left"][0] - 300, layout["left"][1])  # the tab stays in sight
     write(a + "Side panel in.json", slide_clip(hidden, shown), "The roster panel slides in.")
     write(a + "Side panel out.json", slide_clip(shown, hidden), "The roster panel slides out.")
     write(a + "Side panel.json", bool_controller("hide panel", "In", "Out", "Level/Anim/Side panel in",
