@@ -446,3 +446,55 @@ TEST_F(SavedArmy, UnitsOffTheRosterOrTheRulesAreLeftOutAndBrokenFilesRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the touch camera pad where the build has none of its own: the controller
+// only asks whether an active one is in the scene.
+class TouchPadStandIn : public engine::Component {};
+
+class TouchPlay : public PlacementScreen {
+protected:
+    void addTouchPad() {
+        if (!engine::registry().find("CamJoystick")) engine::registry().add<TouchPadStandIn>("CamJoystick");
+        Object& pad = world.createObject("Mobile Camera");
+        engine::registry().addComponent(pad, *engine::registry().find("CamJoystick"));
+    }
+};
+
+TEST_F(TouchPlay, AnActivePadForcesTheGridShowsItAndMakesNoPreview) {
+    data->grid = false;
+    addTouchPad();
+    CharacterPlacement& cp = open();
+    EXPECT_TRUE(cp.mobile);
+    EXPECT_TRUE(data->grid);
+    EXPECT_EQ(cp.gridPanel->childCount(), 101u);
+    EXPECT_EQ(cp.gridButtonText->text, "3D view");
+    EXPECT_TRUE(cp.grid->getBool("show"));
+    EXPECT_FALSE(cp.eraseButton->object().activeSelf());
+    pointAt({15, 0, 1});
+    EXPECT_FALSE(cp.currentDemoCharacter);
+    // The grid view button toggles the side panel; the grid shows exactly while it shows.
+    cp.showGrid();
+    EXPECT_TRUE(cp.leftPanelAnimator->getBool("hide panel"));
+    EXPECT_FALSE(cp.grid->getBool("show"));
+    cp.showGrid();
+    EXPECT_FALSE(cp.leftPanelAnimator->getBool("hide panel"));
+    EXPECT_TRUE(cp.grid->getBool("show"));
+    EXPECT_EQ(cp.gridButtonText->text, "3D view");
+    EXPECT_FALSE(cp.currentDemoCharacter);
+    cell(5)->getComponent<engine::ui::Button>()->press();
+    EXPECT_EQ(cp.placedUnits.size(), 1u);
+}
+
+TEST_F(TouchPlay, AnInactivePadLeavesDesktopPlay) {
+    addTouchPad();
+    world.findByPath("Mobile Camera")->setActive(false);
+    CharacterPlacement& cp = open();
+    EXPECT_FALSE(cp.mobile);
+    EXPECT_EQ(cp.gridButtonText->text, "Grid Layout");
+    pointAt({15, 0, 1});
+    EXPECT_TRUE(cp.currentDemoCharacter);
+}
+
+}  // namespace
