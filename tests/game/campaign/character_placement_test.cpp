@@ -91,6 +91,16 @@ TEST_F(Creation, ALevelSceneWithoutItsPanelsIsRefusedNamingTheField) {
     EXPECT_TRUE(cp.troops.empty());
 }
 
+TEST_F(Creation, ACellWithoutGroundBelowIsHandledAtTheOriginAndPlacesNothing) {
+    enemyAt = {-56, 0, 0};  // the grid spans x = 46 ... 66; the ground ends at x = 60
+    CharacterPlacement& cp = open();
+    const int farCell = 99;  // probed at (65, 100, 9)
+    EXPECT_EQ(cp.gridIndexToPosition(farCell), Vec3(0, 0, 0));
+    cp.gridClick(farCell, cp.gridCellAt(farCell));
+    EXPECT_TRUE(cp.placedUnits.empty());  // the origin is outside the grid around (20, 0, 0)
+    EXPECT_EQ(cp.coins, 500);
+}
+
 class Roster : public PlacementScreen {};
 
 TEST_F(Roster, DisabledRowsAreDroppedAndButtonsNameTheirRosterIndex) {
@@ -361,6 +371,8 @@ TEST_F(Placing, HoldingXErasesUnderThePointerAndReleasingBringsThePreviewBack) {
     EXPECT_EQ(cp.currentDemoCharacter->name(), "Indicator(Clone)");
     EXPECT_EQ(cp.eraseButton->color, data->eraseButtonColor);
     step();
+    EXPECT_EQ(cp.currentDemoCharacter->findChild("Facing"), nullptr);  // erase mode's tile has no facing
+    EXPECT_EQ(cp.currentDemoCharacter->getComponent<engine::MeshRenderer>()->getColor(), data->removeColor);
     EXPECT_EQ(cp.placedUnits.size(), 1u);
     EXPECT_EQ(cp.coins, 500 - 60);
     frameWith([](engine::Input& in) { in.injectKey("x", false); });
