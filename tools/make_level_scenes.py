@@ -387,12 +387,9 @@ def hills(x, z):
 
 
 FIELDS = {
-    "Meadow": {"height": meadow, "color": [0.37, 0.56, 0.26, 1], "sun": [52, -35, 0], "light": [1, 0.96, 0.88, 1],
-               "sky": [0.47, 0.66, 0.86, 1]},
-    "River ford": {"height": river, "color": [0.33, 0.52, 0.28, 1], "sun": [46, 30, 0], "light": [1, 0.95, 0.9, 1],
-                   "sky": [0.52, 0.68, 0.84, 1]},
-    "Hill pass": {"height": hills, "color": [0.45, 0.5, 0.3, 1], "sun": [38, -60, 0], "light": [1, 0.9, 0.78, 1],
-                  "sky": [0.6, 0.66, 0.78, 1]},
+    "Meadow": {"height": meadow, "color": [0.37, 0.56, 0.26, 1], "sun": [52, -35, 0], "light": [1, 0.96, 0.88, 1]},
+    "River ford": {"height": river, "color": [0.33, 0.52, 0.28, 1], "sun": [46, 30, 0], "light": [1, 0.95, 0.9, 1]},
+    "Hill pass": {"height": hills, "color": [0.45, 0.5, 0.3, 1], "sun": [38, -60, 0], "light": [1, 0.9, 0.78, 1]},
 }
 
 
@@ -455,12 +452,12 @@ def on_ground(hf, x, z):
 
 
 def rock(hf, x, z, size, yaw=0):
-    return {"template": "Battlefields/Rock", "position": [x, on_ground(hf, x, z) + size[1] * 0.4, z],
+    return {"template": "Battlefields/Rock", "position": [x, round(on_ground(hf, x, z) + size[1] * 0.4, 2), z],
             "rotation": [0, yaw, 4], "scale": list(size)}
 
 
 def tree(hf, x, z):
-    return {"template": "Battlefields/Tree", "position": [x, on_ground(hf, x, z) - 0.1, z]}
+    return {"template": "Battlefields/Tree", "position": [x, round(on_ground(hf, x, z) - 0.1, 2), z]}
 
 
 def field_objects(name, hf):
@@ -497,8 +494,6 @@ def write_scene(name, spec, hf):
         f.write('{\n  "type": "Scene",\n  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o) for o in objects))
         f.write("\n  ]\n}\n")
-    # The sky of the placement camera.
-    return path
 
 
 def main():
