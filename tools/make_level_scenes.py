@@ -229,12 +229,13 @@ def placement_canvas(layout, grid_cells):
                    ("Grid button", "Grid Layout", [call("showGrid")]),
                    ("Save army", "Save army", [call("btnSaveArmy")]),
                    ("Load army", "Load army", [call("btnLoadArmy")])]
-    bar = el("Button bar", rect((0.5, 0), (0.5, 0), (0.5, 0), layout["bar"], (1120, 84)),
+    # Wide enough for a sixth button (the battle start) beside these five.
+    bar = el("Button bar", rect((0.5, 0), (0.5, 0), (0.5, 0), layout["bar"], (1340, 84)),
              [{"type": "Animator", "controller": "Level/Anim/Button bar"}],
-             [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [210, 76], "spacing": [12, 0],
+             [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [196, 76], "spacing": [12, 0],
                                          "childAlignment": "middle center"}],
                  [button(n, rect(), c, b, size=25) for n, c, b in bar_buttons]),
-              label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1120, 34)),
+              label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1340, 34)),
                     color="#e5e7eb")])
     g = grid_cells
     cells_w = round(400 + (g - 1) * 2.6 / (g * 1.05) * 20) + 2
