@@ -166,7 +166,8 @@ def write_animations(layout):
           "The screen fade: \"fade\" goes to black.")
     shake = [(0, [0, 0, 0]), (0.05, [0.35, -0.2, 0]), (0.1, [-0.3, 0.25, 0]), (0.15, [0.25, 0.15, 0]),
              (0.2, [-0.2, -0.2, 0]), (0.27, [0.1, 0.08, 0]), (0.35, [0, 0, 0])]
-    write(a + "Shake.json", {"type": "AnimationClip", "length": 0.35, "loop": False, "curves": [
+    # Held at rest for a while before the clip ends, so the rig is left exactly in place.
+    write(a + "Shake.json", {"type": "AnimationClip", "length": 0.45, "loop": False, "curves": [
         {"path": "", "property": "localPosition", "keys": [{"t": t, "value": v} for t, v in shake]}]},
           "A short shake of the camera rig.")
     write(a + "Camera rig.json", {
