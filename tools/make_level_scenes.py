@@ -395,9 +395,9 @@ FIELDS = {
 }
 
 
-def write_ground(name, spec):
+def write_ground(name, look):
     x0, z0 = -WIDTH / 2, -DEPTH / 2
-    hf = spec["height"]
+    hf = look["height"]
     heights = [round(hf(x0 + c * STEP, z0 + r * STEP), 3) for r in range(ROWS) for c in range(COLS)]
     vertices = [[c * STEP, heights[r * COLS + c], r * STEP] for r in range(ROWS) for c in range(COLS)]
     uvs = [[c / 8.0, r / 8.0] for r in range(ROWS) for c in range(COLS)]
@@ -414,7 +414,7 @@ def write_ground(name, spec):
         "components": [
             {"type": "TerrainCollider", "navStatic": True, "columns": COLS, "rows": ROWS, "size": [WIDTH, 1, DEPTH],
              "heights": heights},
-            {"type": "MeshRenderer", "mesh": f"Battlefields/{name} mesh", "color": spec["color"], "castShadows": False}]},
+            {"type": "MeshRenderer", "mesh": f"Battlefields/{name} mesh", "color": look["color"], "castShadows": False}]},
           f"The ground of {name}: walkable, with its relief.", True)
     return hf
 
@@ -476,11 +476,11 @@ def field_objects(name, hf):
             tree(hf, -6, 16), tree(hf, 7, -16)]
 
 
-def write_scene(name, spec, hf):
+def write_scene(name, look, hf):
     objects = [
         {"template": f"Battlefields/{name} ground"},
-        {"name": "Sun", "rotation": spec["sun"],
-         "components": [{"type": "Light", "color": spec["light"], "intensity": 1.1, "shadows": True}]},
+        {"name": "Sun", "rotation": look["sun"],
+         "components": [{"type": "Light", "color": look["light"], "intensity": 1.1, "shadows": True}]},
     ] + field_objects(name, hf) + [
         {"template": "Level/Camera rig", "position": [3, 29, -41]},
         {"template": "Level/Mobile Manager"},
@@ -516,9 +516,9 @@ def main():
     write("resources/Level/Mobile Manager.json", mobile_manager(), "The battle camera set, on at the battle start.")
     write("resources/Level/Battle services.json", battle_services(), "What every battle needs: sounds, music, blood.")
     obstacle_templates()
-    for name, spec in FIELDS.items():
-        hf = write_ground(name, spec)
-        write_scene(name, spec, hf)
+    for name, look in FIELDS.items():
+        hf = write_ground(name, look)
+        write_scene(name, look, hf)
         print(f"{name}: ground {COLS} x {ROWS}, highest {max(hf(x, z) for x in range(-80, 81, 4) for z in range(-60, 61, 4)):.2f}")
 
 
