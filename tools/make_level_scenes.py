@@ -84,13 +84,15 @@ def call(method, arg=None, target=".", component="CharacterPlacement"):
     return c
 
 
-def button(name, rect_comp, caption, on_click, color="#3a4a61", size=26, caption_name="Label"):
+def button(name, rect_comp, caption, on_click, color="#ffffff", size=26, caption_name="Label", ink="#1f2937"):
+    # White buttons with dark labels: the erase button turns white again when a unit is
+    # picked, and its own colour shows erase mode.
     return el(name, rect_comp,
               [image(color),
                {"type": "Button", "onClick": on_click, "highlightedColor": [0.88, 0.92, 1, 1],
                 "pressedColor": [0.7, 0.75, 0.82, 1]},
                {"type": "Outline", "effectColor": [0, 0, 0, 0.45], "effectDistance": [2, 2]}],
-              [label(caption_name, caption, size, stretch(), bold=True)])
+              [el(caption_name, stretch(), text(caption, size, color=ink, bold=True, shadow=False))])
 
 
 # ------------------------------------------------------------------ animations
@@ -113,7 +115,7 @@ def bool_controller(param, off_state, on_state, off_clip, on_clip, default):
 
 def write_animations(layout):
     a = "resources/Level/Anim/"
-    shown, hidden = layout["left"], (layout["left"][0] - 340, layout["left"][1])
+    shown, hidden = layout["left"], (layout["left"][0] - 300, layout["left"][1])  # the tab stays in sight
     write(a + "Side panel in.json", slide_clip(hidden, shown), "The roster panel slides in.")
     write(a + "Side panel out.json", slide_clip(shown, hidden), "The roster panel slides out.")
     write(a + "Side panel.json", bool_controller("hide panel", "In", "Out", "Level/Anim/Side panel in",
@@ -164,7 +166,8 @@ def write_animations(layout):
           "The screen fade: \"fade\" goes to black.")
     shake = [(0, [0, 0, 0]), (0.05, [0.35, -0.2, 0]), (0.1, [-0.3, 0.25, 0]), (0.15, [0.25, 0.15, 0]),
              (0.2, [-0.2, -0.2, 0]), (0.27, [0.1, 0.08, 0]), (0.35, [0, 0, 0])]
-    write(a + "Shake.json", {"type": "AnimationClip", "length": 0.35, "loop": False, "curves": [
+    # Held at rest for a while before the clip ends, so the rig is left exactly in place.
+    write(a + "Shake.json", {"type": "AnimationClip", "length": 0.45, "loop": False, "curves": [
         {"path": "", "property": "localPosition", "keys": [{"t": t, "value": v} for t, v in shake]}]},
           "A short shake of the camera rig.")
     write(a + "Camera rig.json", {
@@ -227,12 +230,13 @@ def placement_canvas(layout, grid_cells):
                    ("Grid button", "Grid Layout", [call("showGrid")]),
                    ("Save army", "Save army", [call("btnSaveArmy")]),
                    ("Load army", "Load army", [call("btnLoadArmy")])]
-    bar = el("Button bar", rect((0.5, 0), (0.5, 0), (0.5, 0), layout["bar"], (1120, 84)),
+    # Wide enough for a sixth button (the battle start) beside these five.
+    bar = el("Button bar", rect((0.5, 0), (0.5, 0), (0.5, 0), layout["bar"], (1340, 84)),
              [{"type": "Animator", "controller": "Level/Anim/Button bar"}],
-             [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [210, 76], "spacing": [12, 0],
+             [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [196, 76], "spacing": [12, 0],
                                          "childAlignment": "middle center"}],
                  [button(n, rect(), c, b, size=25) for n, c, b in bar_buttons]),
-              label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1120, 34)),
+              label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1340, 34)),
                     color="#e5e7eb")])
     g = grid_cells
     cells_w = round(400 + (g - 1) * 2.6 / (g * 1.05) * 20) + 2
@@ -295,7 +299,7 @@ def roster_button():
                            {"type": "CharacterSelector"}],
             "children": [label("Cost", "0", 22, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, -1), (120, 22)), bold=True,
                                color="#ffd24a"),
-                         label("Name", "", 18, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 1), (124, 22)), bold=True)]}
+                         label("Name", "", 16, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 1), (128, 22)), bold=True)]}
 
 
 def grid_cell():
@@ -368,8 +372,9 @@ def bumps(x, z, hills):
 
 def meadow(x, z):
     # Rolling grass: a low swell between the armies, hills beyond the flanks.
-    swell = 0.5 * math.exp(-(x * x) / 60.0) * math.cos(z / 9.0)
-    ripple = 0.18 * math.sin(x / 7.0) * math.sin(z / 6.0)
+    # Kept low where the armies shoot at each other: arrows fly a fixed arc.
+    swell = 0.22 * math.exp(-(x * x) / 60.0) * math.cos(z / 9.0)
+    ripple = 0.1 * math.sin(x / 7.0) * math.sin(z / 6.0)
     flank = bumps(x, z, [(8, 34, 15, 4.5), (-18, -34, 13, 3.4), (40, -30, 10, 2.2), (-42, 30, 11, 2.6)])
     return swell + ripple * smoothstep(0, 6, abs(x)) + flank * smoothstep(14, 24, abs(z))
 
@@ -377,9 +382,9 @@ def meadow(x, z):
 def river(x, z):
     # A river along z at x = 0 with steep banks, shallow at the ford in the middle.
     ford = smoothstep(4, 8, abs(z))
-    depth = 0.5 + 2.2 * ford
+    depth = 0.12 + 2.58 * ford
     bed = -depth * (1 - smoothstep(3.5, 5.5, abs(x)))
-    banks = 0.35 * smoothstep(6, 12, abs(x)) * (1 - smoothstep(30, 40, abs(x)))
+    banks = 0.05 * smoothstep(6, 12, abs(x)) * (1 - smoothstep(30, 40, abs(x)))
     flank = bumps(x, z, [(30, 34, 12, 3.0), (-30, -34, 12, 3.0), (-45, 25, 10, 2.0)])
     return bed + banks + flank * smoothstep(16, 26, abs(z))
 
@@ -392,18 +397,15 @@ def hills(x, z):
 
 
 FIELDS = {
-    "Meadow": {"height": meadow, "color": [0.37, 0.56, 0.26, 1], "sun": [52, -35, 0], "light": [1, 0.96, 0.88, 1],
-               "sky": [0.47, 0.66, 0.86, 1]},
-    "River ford": {"height": river, "color": [0.33, 0.52, 0.28, 1], "sun": [46, 30, 0], "light": [1, 0.95, 0.9, 1],
-                   "sky": [0.52, 0.68, 0.84, 1]},
-    "Hill pass": {"height": hills, "color": [0.45, 0.5, 0.3, 1], "sun": [38, -60, 0], "light": [1, 0.9, 0.78, 1],
-                  "sky": [0.6, 0.66, 0.78, 1]},
+    "Meadow": {"height": meadow, "color": [0.37, 0.56, 0.26, 1], "sun": [52, -35, 0], "light": [1, 0.96, 0.88, 1]},
+    "River ford": {"height": river, "color": [0.33, 0.52, 0.28, 1], "sun": [46, 30, 0], "light": [1, 0.95, 0.9, 1]},
+    "Hill pass": {"height": hills, "color": [0.45, 0.5, 0.3, 1], "sun": [38, -60, 0], "light": [1, 0.9, 0.78, 1]},
 }
 
 
-def write_ground(name, spec):
+def write_ground(name, look):
     x0, z0 = -WIDTH / 2, -DEPTH / 2
-    hf = spec["height"]
+    hf = look["height"]
     heights = [round(hf(x0 + c * STEP, z0 + r * STEP), 3) for r in range(ROWS) for c in range(COLS)]
     vertices = [[c * STEP, heights[r * COLS + c], r * STEP] for r in range(ROWS) for c in range(COLS)]
     uvs = [[c / 8.0, r / 8.0] for r in range(ROWS) for c in range(COLS)]
@@ -420,7 +422,7 @@ def write_ground(name, spec):
         "components": [
             {"type": "TerrainCollider", "navStatic": True, "columns": COLS, "rows": ROWS, "size": [WIDTH, 1, DEPTH],
              "heights": heights},
-            {"type": "MeshRenderer", "mesh": f"Battlefields/{name} mesh", "color": spec["color"], "castShadows": False}]},
+            {"type": "MeshRenderer", "mesh": f"Battlefields/{name} mesh", "color": look["color"], "castShadows": False}]},
           f"The ground of {name}: walkable, with its relief.", True)
     return hf
 
@@ -460,12 +462,12 @@ def on_ground(hf, x, z):
 
 
 def rock(hf, x, z, size, yaw=0):
-    return {"template": "Battlefields/Rock", "position": [x, on_ground(hf, x, z) + size[1] * 0.4, z],
+    return {"template": "Battlefields/Rock", "position": [x, round(on_ground(hf, x, z) + size[1] * 0.4, 2), z],
             "rotation": [0, yaw, 4], "scale": list(size)}
 
 
 def tree(hf, x, z):
-    return {"template": "Battlefields/Tree", "position": [x, on_ground(hf, x, z) - 0.1, z]}
+    return {"template": "Battlefields/Tree", "position": [x, round(on_ground(hf, x, z) - 0.1, 2), z]}
 
 
 def field_objects(name, hf):
@@ -474,7 +476,7 @@ def field_objects(name, hf):
                 tree(hf, -5, 14), tree(hf, 12, 17), {"template": "Battlefields/Fence", "position":
                 [22, on_ground(hf, 22, -17), -17]}]
     if name == "River ford":
-        return [{"template": "Battlefields/Water", "position": [0, -0.35, 0], "scale": [0.9, 1, 12]},
+        return [{"template": "Battlefields/Water", "position": [0, -0.06, 0], "scale": [0.9, 1, 12]},
                 {"template": "Battlefields/Bridge", "name": "Bridge", "position": [0, 0.2, -16], "scale": [14, 0.4, 4]},
                 rock(hf, 6, 7, (2, 1.6, 2), 15), rock(hf, -6, -6, (1.8, 1.4, 2.4), -30), tree(hf, 8, -10),
                 tree(hf, -9, 12)]
@@ -482,11 +484,11 @@ def field_objects(name, hf):
             tree(hf, -6, 16), tree(hf, 7, -16)]
 
 
-def write_scene(name, spec, hf):
+def write_scene(name, look, hf):
     objects = [
         {"template": f"Battlefields/{name} ground"},
-        {"name": "Sun", "rotation": spec["sun"],
-         "components": [{"type": "Light", "color": spec["light"], "intensity": 1.1, "shadows": True}]},
+        {"name": "Sun", "rotation": look["sun"],
+         "components": [{"type": "Light", "color": look["light"], "intensity": 1.1, "shadows": True}]},
     ] + field_objects(name, hf) + [
         {"template": "Level/Camera rig", "position": [3, 29, -41]},
         {"template": "Level/Mobile Manager"},
@@ -502,8 +504,6 @@ def write_scene(name, spec, hf):
         f.write('{\n  "type": "Scene",\n  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o) for o in objects))
         f.write("\n  ]\n}\n")
-    # The sky of the placement camera.
-    return path
 
 
 def main():
@@ -524,9 +524,9 @@ def main():
     write("resources/Level/Mobile Manager.json", mobile_manager(), "The battle camera set, on at the battle start.")
     write("resources/Level/Battle services.json", battle_services(), "What every battle needs: sounds, music, blood.")
     obstacle_templates()
-    for name, spec in FIELDS.items():
-        hf = write_ground(name, spec)
-        write_scene(name, spec, hf)
+    for name, look in FIELDS.items():
+        hf = write_ground(name, look)
+        write_scene(name, look, hf)
         print(f"{name}: ground {COLS} x {ROWS}, highest {max(hf(x, z) for x in range(-80, 81, 4) for z in range(-60, 61, 4)):.2f}")
 
 
