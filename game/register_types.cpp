@@ -19,6 +19,7 @@
 #include "game/ui/GoToScene.h"
 #include "game/ui/Indicator_Scale.h"
 #include "game/ui/Menu.h"
+#include "game/ui/MenuBackdrop.h"
 #include "game/ui/Rate_Control.h"
 #include "game/ui/Settings.h"
 #include "game/ui/SliderValue.h"
@@ -54,6 +55,7 @@ void registerAllTypes() {
     r.add<::GoToScene>("GoToScene");
     r.add<BackToMenu>("BackToMenu");
     r.add<Menu>("Menu");
+    r.add<MenuBackdrop>("MenuBackdrop");
     r.add<Settings>("Settings");
     r.add<SliderValue>("SliderValue");
     r.add<::Indicator_Scale>("Indicator_Scale");
