@@ -464,19 +464,23 @@ def backdrop():
     other across the field while the camera circles it."""
     out = [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -30],
             "components": [{"type": "Camera", "fieldOfView": 45, "farClip": 400},
-                           {"type": "MenuBackdrop", "center": [0, 1, 0], "radius": 30, "height": 11,
-                            "degreesPerSecond": 3, "angle": 20}]},
+                           {"type": "MenuBackdrop", "center": [0, 3, 0], "radius": 34, "height": 13,
+                            "degreesPerSecond": 2, "angle": 70}]},
            {"name": "Sun", "rotation": [50, -35, 0],
             "components": [{"type": "Light", "color": [1, 0.95, 0.86, 1], "intensity": 1.1, "shadows": True}]},
            {"template": "Battlefield/Ground", "name": "Battle ground"}]
-    knights = ["Swordsman", "Spearman", "Knight", "Archer", "Giant"]
-    enemies = ["Militia", "Swordsman", "Knight", "Crossbowman", "Pyromancer"]
+    # Two lines along z, wide enough to show on both sides of the menu's buttons.
+    knights = ["Swordsman", "Spearman", "Knight", "Militia", "Archer", "Swordsman", "Giant", "Crossbowman"]
+    enemies = ["Militia", "Swordsman", "Spearman", "Knight", "Crossbowman", "Militia", "Pyromancer", "Archer"]
+    places = []
     for i, (k, e) in enumerate(zip(knights, enemies)):
-        z = -8 + i * 4
-        out.append({"template": "Knights/" + k, "name": "Knight " + k, "position": [7 + (i % 2) * 2, 0, z],
-                    "rotation": [0, -90, 0]})
-        out.append({"template": "Enemies/" + e, "name": "Enemy " + e, "position": [-7 - (i % 2) * 2, 0, z],
-                    "rotation": [0, 90, 0]})
+        z = -14 + i * 4
+        places.append({"unit": "Knights/" + k, "position": [8 + (i % 2) * 2.5, 0, z], "facing": -90})
+        places.append({"unit": "Enemies/" + e, "position": [-8 - (i % 2) * 2.5, 0, z], "facing": 90})
+    out += [{"name": "WalkArea", "components": [{"type": "WalkArea", "center": [0, 0, 0], "area": [40, 20, 36]}]},
+            {"name": "GameManager", "components": [{"type": "GameManager", "Blood_Prefabs": "Effects/Blood splash",
+                                                    "Blood_in_Ground": "Effects/Blood decal", "blood_Max": 12}]},
+            {"name": "Skirmish", "components": [{"type": "MenuSkirmish", "units": places, "roundPause": 3}]}]
     return out
 
 
@@ -493,7 +497,8 @@ def scene():
     objects = backdrop() + [
         canvas,
         {"template": "UI/Fade", "name": "Fade"},
-        obj("Menu", [menu, settings_fields()]),
+        # Settings first: a reset of the store happens before the level select reads the progress.
+        obj("Menu", [settings_fields(), menu]),
         obj("Scene loader", [{"type": "GoToScene"}]),
         {"name": "SoundManager", "components": [
             {"type": "AudioSource", "playOnAwake": False},
