@@ -456,7 +456,9 @@ def settings_fields():
             "camMouseSensitivitySlider": d("Camera", "Mouse sensitivity"),
             "camClampAngleSlider": d("Camera", "Pitch limit"),
             "settingsMenu": "Canvas/Settings screen", "generalPanel": p + "General", "musicPanel": p + "Audio",
-            "lightingPanel": p + "Lighting", "cameraPanel": p + "Camera"}
+            "lightingPanel": p + "Lighting", "cameraPanel": p + "Camera",
+            "tabButtons": [p + t + " tab" for t in ("General", "Audio", "Lighting", "Camera")],
+            "activeTabColor": "#b87a14", "tabColor": BUTTON}
 
 
 def backdrop():
