@@ -1,5 +1,7 @@
 #include "game/ui/Menu.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 #include "engine/content/scenes.h"
@@ -163,8 +165,11 @@ engine::Sequence Menu::level(int index) {
     if (transition) transition->setTrigger("fade");
     co_await engine::waitSeconds(0.5);
     GLOBAL_VALUE::CurrentLevel(index);
-    if (levelData && index >= 0 && index < static_cast<int>(levelData->levels.size()))
-        engine::scenes::load(levelData->levels[index].scene);
+    const bool known = levelData && index >= 0 && index < static_cast<int>(levelData->levels.size());
+    if (known && engine::scenes::load(levelData->levels[index].scene)) co_return;
+    // The level's scene is not in the build (the loader said which): the menu stays usable.
+    engine::log::error(fmt::format("Menu: level {} could not be opened; the menu stays", index + 1));
+    if (transition) transition->play("Reveal");
 }
 
 void Menu::click() {

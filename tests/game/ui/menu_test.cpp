@@ -259,4 +259,16 @@ TEST_F(LevelSelect, EscapeClosesTheScreenOnTopFirst) {
     EXPECT_FALSE(m.closeTopScreen());  // the start panel stays
 }
 
+TEST_F(LevelSelect, ALevelWhoseSceneIsNotInTheBuildLeavesTheMenuUsable) {
+    Menu& m = build({"A", "Nowhere"}, 10);
+    engine::prefs().setInt("level1", 1);
+    m.openLevel(1);
+    frames(40);
+    EXPECT_EQ(engine::scenes::activeName(), "Menu");
+    EXPECT_TRUE(logs.containsError("Scene \"Nowhere\" is not in the build list"));
+    EXPECT_TRUE(logs.containsError("Menu: level 2 could not be opened"));
+    frames(1);
+    EXPECT_TRUE(m.transition->currentState().isName("Reveal"));
+}
+
 }  // namespace
