@@ -266,7 +266,7 @@ def placement_canvas(layout, grid_cells):
         "topDownMapPanel": "Left panel/Map panel", "gridCell": "Level/Grid cell",
         "gridButton": "Button bar/Buttons/Grid button", "eraseButton": "Button bar/Buttons/Erase button",
         "statsButton": "Left panel/Stats tab", "topDownButton": "Left panel/Map tab",
-        "battleIndicator": "Battle HUD/Game panel/Battle bar/Fill",
+        "battleIndicator": "Battle HUD/Game panel/Battle bar/Fill", "speedSetting": "Battle HUD/Game panel/Speed",
         "statsName": "Left panel/Stats panel/Name", "statsDamage": "Left panel/Stats panel/Damage",
         "statsHealth": "Left panel/Stats panel/Health", "statsRange": "Left panel/Stats panel/Range",
         "statsSpeed": "Left panel/Stats panel/Speed", "coinsText": "Top bar/Coins/Amount",
