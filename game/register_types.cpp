@@ -16,7 +16,11 @@
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/data/LevelData.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
+#include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/Ek_Diamond.h"
+#include "game/ui/Ek_MenuManager.h"
+#include "game/ui/StrengthChart.h"
 
 namespace Vexhold {
 
@@ -47,6 +51,11 @@ void registerAllTypes() {
     r.add<CharacterSelector>("CharacterSelector");
     r.add<CamController>("CamController");
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
+    r.add<RivoAds>("RivoAds");
+    r.add<RivoAdsInitializer>("RivoAdsInitializer");
+    r.add<Ek_Diamond>("Ek_Diamond");
+    r.add<Ek_MenuManager>("Ek_MenuManager");
+    r.add<StrengthChart>("StrengthChart");
 }
 
 }  // namespace Vexhold
