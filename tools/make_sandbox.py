@@ -153,7 +153,7 @@ def animations():
                    {"from": "Hidden", "to": "Shown", "conditions": [{"parameter": param, "equals": not show_value}]}]},
               f"The {name}'s two places.")
 
-    toggle("Roster panel", "hide panel", [20, -130], [-640, -130])
+    toggle("Roster panel", "hide panel", [20, -220], [-640, -220])
     toggle("Button bar", "hide", [0, 24], [0, -220])
     toggle("Battle bar", "show", [0, -24], [0, 220])
 
@@ -236,7 +236,7 @@ def screen():
     H = "Ek_MenuManager_SB"
     F = "Fly panels"
 
-    coins = panel("Coins", rect([0, 1], [24, -24], [560, 96], pivot=[0, 1]), [
+    coins = panel("Coins", rect([0, 1], [20, -20], [460, 96], pivot=[0, 1]), [
         text("Budget label", "Coins", 24, rect([0, 0.5], [20, 18], [150, 34], pivot=[0, 0.5]), align="middle left"),
         text("Budget", "0", 40, rect([0, 0.5], [20, -18], [180, 46], pivot=[0, 0.5]), color=GOLD, align="middle left"),
         text("Stored label", "Stored", 24, rect([0, 0.5], [210, 18], [150, 34], pivot=[0, 0.5]), align="middle left"),
@@ -245,10 +245,17 @@ def screen():
         button("More coins", "+", rect([1, 0.5], [-52, 0], [76, 76]), GREEN, binding("HUD", H, "btnChoose_Gem_Video"),
                size=48),
     ])
-    roster = panel("Roster panel", rect([0, 1], [20, -130], [560, 820], pivot=[0, 1]), [
+    gems = panel("Diamonds", rect([0, 1], [20, -128], [460, 76], pivot=[0, 1]), [
+        text("Label", "Diamonds", 26, rect([0, 0.5], [20, 0], [150, 40], pivot=[0, 0.5]), align="middle left"),
+        text("Count", ": 0", 36, rect([0, 0.5], [180, 0], [180, 46], pivot=[0, 0.5]), color="#7fe0ff",
+             align="middle left"),
+        button("Video", "+", rect([1, 0.5], [-44, 0], [60, 60]), ORANGE, binding("Diamonds", "Ek_Diamond", "btn_AddDiamon_Reward"),
+               size=44),
+    ], extra=[{"type": "Ek_Diamond", "txtDiamond": "Diamonds/Count"}])
+    roster = panel("Roster panel", rect([0, 1], [20, -220], [560, 700], pivot=[0, 1]), [
         text("Title", "Units", 32, rect([0.5, 1], [0, -34], [520, 50])),
         {"name": "Roster", "components": [
-            rect([0.5, 1], [0, -70], [540, 740], pivot=[0.5, 1]),
+            rect([0.5, 1], [0, -70], [540, 620], pivot=[0.5, 1]),
             {"type": "GridLayoutGroup", "cellSize": [120, 160], "spacing": [12, 12],
              "padding": {"left": 4, "right": 4, "top": 4, "bottom": 4}, "constraint": "fixed column count",
              "constraintCount": 4}]},
@@ -287,9 +294,9 @@ def screen():
     for b in tabs["children"]:
         b["children"][0]["components"][1]["color"] = "#1e2a3a"
     top_buttons = [
-        button("Pause", "II", rect([1, 1], [-480, -24], [96, 96], pivot=[1, 1]), "#5a6577",
-               binding(F, "Panel_Fly_Controler", "btnPause_Game"), size=40),
-        button("Menu", "Menu", rect([1, 1], [-590, -24], [170, 96], pivot=[1, 1]), "#5a6577",
+        button("Pause", "Pause", rect([1, 1], [-24, -420], [200, 80], pivot=[1, 1]), "#5a6577",
+               binding(F, "Panel_Fly_Controler", "btnPause_Game"), size=32),
+        button("Menu", "Menu", rect([1, 1], [-244, -420], [200, 80], pivot=[1, 1]), "#5a6577",
                binding(".", C, "menu"), size=32),
     ]
     battle = {"name": "Battle bar", "components": [rect([0.5, 1], [0, 220], [900, 110], pivot=[0.5, 1]),
@@ -344,7 +351,7 @@ def screen():
                 "statsRange": "Stats panel/Range", "statsSpeed": "Stats panel/Speed",
                 "speedSetting": "Battle bar/Speed", "sideSwitchText": "Button bar/Side switch/Label",
                 "sideSwitchImage": "Button bar/Side switch", "redSideColor": RED, "blueSideColor": BLUE}],
-           "children": [coins, roster, stats, map_panel, tabs, bar] + top_buttons + [battle, hud, fly_panels()]}
+           "children": [coins, gems, roster, stats, map_panel, tabs, bar] + top_buttons + [battle, hud, fly_panels()]}
     write("resources/Sandbox/Screen.json", tpl, "The sandbox's placement screen, HUD and panels.")
 
 
@@ -358,9 +365,10 @@ def scene():
         {"template": "Battlefields/Rock", "position": [2, 1.2, 18], "rotation": [0, 30, 4], "scale": [3, 2.6, 2.2]},
         {"template": "Battlefields/Tree", "position": [-26, 0, 18]},
         {"template": "Battlefields/Tree", "position": [30, 0, 19]},
-        {"template": "Level/Camera rig", "position": [0, 44, -46], "rotation": [12, 0, 0]},
+        {"template": "Level/Camera rig", "position": [0, 30, -33], "rotation": [12, 0, 0]},
         {"template": "Level/Mobile Manager"},
         {"template": "Level/Battle services"},
+        {"name": "Ad service", "components": [{"type": "RivoAdsInitializer"}, {"type": "RivoAds"}]},
         {"name": "Red view", "position": [20, 30, -30], "rotation": [48, -12, 0]},
         {"name": "Blue view", "position": [-20, 30, -30], "rotation": [48, 12, 0]},
         {"template": "Sandbox/Screen", "name": "Canvas",
