@@ -23,6 +23,9 @@
 #include "game/ui/Ek_Diamond.h"
 #include "game/ui/Ek_MenuManager.h"
 #include "game/ui/StrengthChart.h"
+#include "game/sandbox/CharacterSelector_SB.h"
+#include "game/sandbox/Ek_MenuManager_SB.h"
+#include "game/ui/Panel_Fly_Controler.h"
 #include "game/ui/BackToMenu.h"
 #include "game/ui/GoToScene.h"
 #include "game/ui/Indicator_Scale.h"
@@ -68,6 +71,9 @@ void registerAllTypes() {
     r.add<Ek_Diamond>("Ek_Diamond");
     r.add<Ek_MenuManager>("Ek_MenuManager");
     r.add<StrengthChart>("StrengthChart");
+    r.add<CharacterSelector_SB>("CharacterSelector_SB");
+    r.add<Ek_MenuManager_SB>("Ek_MenuManager_SB");
+    r.add<Panel_Fly_Controler>("Panel_Fly_Controler");
     r.add<::GoToScene>("GoToScene");
     r.add<BackToMenu>("BackToMenu");
     r.add<Menu>("Menu");

@@ -6,6 +6,7 @@
 #include "game/campaign/CharacterPlacement.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
+#include "game/sandbox/Ek_MenuManager_SB.h"
 #include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
@@ -45,24 +46,15 @@ void RivoAds::rewardVictoryDiamonds() {
     if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(GLOBAL_VALUE::diamondReward_Victory);
 }
 
-// Codes 4 and 5 pay through the sandbox controller and HUD (game/sandbox): sandbox coins
-// then the sandbox gem-or-video panel closes (4), and the unlock of the sandbox unit whose
-// button was pressed last (5). They are skipped without a sandbox controller in the scene.
+// Code 4, the sandbox gem-or-video panel: sandbox coins for good, then the panel closes.
 void RivoAds::rewardSandboxCoins() {
-    CharacterPlacement_SB* sb = CharacterPlacement_SB::instance();
-    if (!sb) return;
-    std::string why;
-    if (!engine::registry().invoke(*sb, "Ek_MoreCoin", engine::Arg(GLOBAL_VALUE::goldReward_SB), &why))
-        engine::log::error(fmt::format("Reward code 4: {}", why));
-    // Still to join here: the sandbox HUD (Ek_MenuManager_SB) then closes its gem-or-video panel.
+    if (CharacterPlacement_SB* sb = CharacterPlacement_SB::instance()) sb->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB);
+    if (Ek_MenuManager_SB* hud = Ek_MenuManager_SB::instance()) hud->btnChoose_Gem_Video_Exit();
 }
 
+// Code 5, the unit-unlock panel: the sandbox unit whose button was pressed last.
 void RivoAds::rewardSandboxUnlock() {
-    CharacterPlacement_SB* sb = CharacterPlacement_SB::instance();
-    if (!sb) return;
-    std::string why;
-    if (!engine::registry().invoke(*sb, "Unlock_Selected_ButtonCharacter", engine::Arg(), &why))
-        engine::log::error(fmt::format("Reward code 5: {}", why));
+    if (CharacterPlacement_SB* sb = CharacterPlacement_SB::instance()) sb->Unlock_Selected_ButtonCharacter();
 }
 
 }  // namespace Vexhold
