@@ -18,7 +18,14 @@
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/data/LevelData.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
+#include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/Ek_Diamond.h"
+#include "game/ui/Ek_MenuManager.h"
+#include "game/ui/StrengthChart.h"
+#include "game/sandbox/CharacterSelector_SB.h"
+#include "game/sandbox/Ek_MenuManager_SB.h"
+#include "game/ui/Panel_Fly_Controler.h"
 
 namespace Vexhold {
 
@@ -51,6 +58,14 @@ void registerAllTypes() {
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
     r.add<CamJoystick>("CamJoystick");
     r.add<TouchPlay>("TouchPlay");
+    r.add<RivoAds>("RivoAds");
+    r.add<RivoAdsInitializer>("RivoAdsInitializer");
+    r.add<Ek_Diamond>("Ek_Diamond");
+    r.add<Ek_MenuManager>("Ek_MenuManager");
+    r.add<StrengthChart>("StrengthChart");
+    r.add<CharacterSelector_SB>("CharacterSelector_SB");
+    r.add<Ek_MenuManager_SB>("Ek_MenuManager_SB");
+    r.add<Panel_Fly_Controler>("Panel_Fly_Controler");
 }
 
 }  // namespace Vexhold

@@ -12,8 +12,8 @@ KNIGHTS = ["Archer", "Crossbowman", "Giant", "Knight", "Militia", "Pyromancer", 
 COST = {"Militia": 20, "Swordsman": 40, "Spearman": 50, "Archer": 60, "Crossbowman": 80,
         "Knight": 150, "Pyromancer": 200, "Giant": 400}
 # Sandbox unlock codes: 0 free, 999 by video, negative by campaign progress, else diamonds.
-SHOP = {"Militia": 0, "Swordsman": 0, "Spearman": 0, "Archer": -3, "Crossbowman": 999,
-        "Knight": 30, "Pyromancer": -12, "Giant": 60}
+SHOP = {"Militia": 0, "Swordsman": 0, "Archer": 0, "Spearman": -3, "Crossbowman": 999,
+        "Knight": 20, "Pyromancer": -12, "Giant": 60}
 # The level (0-based) from which each unit is on the Knight roster.
 OPENS_AT = {"Militia": 0, "Swordsman": 1, "Archer": 2, "Spearman": 3, "Crossbowman": 5,
             "Knight": 7, "Pyromancer": 10, "Giant": 13}

@@ -44,7 +44,7 @@ void AnimationSystem::animate(float dt) {
             gone = true;
             continue;
         }
-        if (a->isActiveAndEnabled()) a->advance(dt);
+        if (a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
     }
     if (gone) std::erase_if(animators_, [](const Handle<Animator>& h) { return h.empty(); });
 }

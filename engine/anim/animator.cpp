@@ -270,6 +270,7 @@ void Animator::advance(float dt) {
 void Animator::reflect(TypeBuilder<Animator>& t) {
     t.field("controller", &Animator::controller)
         .field("speed", &Animator::speed)
+        .field("unscaledTime", &Animator::unscaledTime)
         .method("play", &Animator::playNamed)
         .method("setTrigger", &Animator::setTriggerNamed)
         .method("resetTrigger", &Animator::resetTriggerNamed);

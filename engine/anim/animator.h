@@ -32,6 +32,8 @@ struct AnimatorStateInfo {
     float normalizedTime = 0;
     float length = 0;  // seconds of the state's clip (1 for a state without one)
     float speed = 1;
+    // Advance on real time, so that the animation plays while the game is paused (menus).
+    bool unscaledTime = false;
     bool isName(std::string_view n) const { return !name.empty() && name == n; }
 };
 
@@ -39,6 +41,8 @@ class Animator : public Component {
 public:
     std::shared_ptr<AnimatorController> controller;
     float speed = 1;
+    // Advance on real time, so that the animation plays while the game is paused (menus).
+    bool unscaledTime = false;
 
     Animator();
     ~Animator() override;

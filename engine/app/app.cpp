@@ -50,7 +50,8 @@ std::string usageText() {
            "  --size WxH           window size (default 1280x720)\n"
            "  --touch              play by touch (also chosen when the first press is a\n"
            "                       touch); the mouse acts as one finger\n"
-           "  --mute               no sound\n";
+           "  --mute               no sound\n"
+           "  --no-ads             no advertisements (the ad network reports itself unsupported)\n";
 }
 
 namespace {
@@ -86,6 +87,8 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& 
             o.touch = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return bad("--scene needs a scene name");
         } else if (a == "--data-dir") {

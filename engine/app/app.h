@@ -24,6 +24,7 @@ struct AppOptions {
     std::string screenshot;
     bool touch = false;
     bool mute = false;
+    bool noAds = false;  // the advertising network reports itself unsupported
     int width = 1280;
     int height = 720;
 };

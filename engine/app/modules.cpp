@@ -13,6 +13,7 @@ void registerEngineTypes() {
     audio::registerTypes();
     input::registerTypes();
     ui::registerTypes();
+    ads::registerTypes();
 }
 
 void installModules(App& app) {
@@ -24,6 +25,7 @@ void installModules(App& app) {
     nav::install(app);
     anim::install(app);
     ui::install(app);
+    ads::install(app);
 }
 
 }  // namespace engine

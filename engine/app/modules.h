@@ -11,6 +11,7 @@ namespace physics { void registerTypes(); void install(App& app); }
 namespace nav { void registerTypes(); void install(App& app); }
 namespace anim { void registerTypes(); void install(App& app); }
 namespace ui { void registerTypes(); void install(App& app); }
+namespace ads { void registerTypes(); void install(App& app); }
 
 // Every engine type, in dependency order.
 void registerEngineTypes();

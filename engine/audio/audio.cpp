@@ -10,6 +10,7 @@ void Audio::setMuted(bool m) { audio::mixer().setMuted(m); }
 bool Audio::muted() { return audio::mixer().muted(); }
 bool Audio::deviceOpen() { return audio::mixer().deviceOpen(); }
 int Audio::playingCount() { return audio::mixer().playingCount(); }
+std::vector<std::string> Audio::playingClipNames() { return audio::mixer().playingClipNames(); }
 int Audio::channelCount() { return audio::Mixer::kChannels; }
 
 }  // namespace engine

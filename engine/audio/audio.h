@@ -1,6 +1,9 @@
 #pragma once
 // The whole game's sound: global volume and mute, and whether a device plays it.
 // Global volume scales every channel at once, the music loop included.
+#include <string>
+#include <vector>
+
 namespace engine {
 
 class Audio {
@@ -15,6 +18,8 @@ public:
     static bool deviceOpen();
     // Sounds playing now, over all sources.
     static int playingCount();
+    // The names of the clips sounding now, oldest first.
+    static std::vector<std::string> playingClipNames();
     static int channelCount();
 };
 

@@ -192,6 +192,16 @@ int Mixer::playingCount() const {
     return n;
 }
 
+std::vector<std::string> Mixer::playingClipNames() const {
+    std::vector<const Channel*> on;
+    for (const Channel& c : channels_)
+        if (sounding(c) && c.clip) on.push_back(&c);
+    std::sort(on.begin(), on.end(), [](const Channel* a, const Channel* b) { return a->serial < b->serial; });
+    std::vector<std::string> names;
+    for (const Channel* c : on) names.push_back(c->clip->name());
+    return names;
+}
+
 void Mixer::setMasterVolume(float v) {
     master_ = unit(v);
     for (int i = 0; i < kChannels; ++i)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/core/handle.h"
@@ -47,6 +48,8 @@ public:
     bool isPlaying(Voice v) const;
     int playingCountOf(const AudioSource& owner) const;
     int playingCount() const;
+    // The names of the clips sounding now, oldest first.
+    std::vector<std::string> playingClipNames() const;
 
     // Global volume and mute, applied to every channel at once.
     void setMasterVolume(float v);

@@ -14,7 +14,10 @@ namespace {
 std::shared_ptr<Asset> loadClip(const std::string& file, std::string& error) { return AudioClip::fromFile(file, error); }
 
 bool stepAudio(const Json&, Driver& d) {
-    d.print({{"playing", Audio::playingCount()}, {"volume", Audio::volume()}, {"device", Audio::deviceOpen()}});
+    d.print({{"playing", Audio::playingCount()},
+             {"clips", Audio::playingClipNames()},
+             {"volume", Audio::volume()},
+             {"device", Audio::deviceOpen()}});
     return true;
 }
 }  // namespace

@@ -69,6 +69,7 @@ void CharacterPlacement::reflect(engine::TypeBuilder<CharacterPlacement>& t) {
         .method("clear", &C::clear)
         .method("btnSaveArmy", &C::btnSaveArmy)
         .method("btnLoadArmy", &C::btnLoadArmy);
+    reflectBattle(t);
 }
 
 std::string CharacterPlacement::missingWiring() const {
@@ -164,6 +165,7 @@ void CharacterPlacement::awake() {
 
 void CharacterPlacement::update() {
     if (stopped_) return;
+    battleUpdate();
     placementUpdate();
 }
 

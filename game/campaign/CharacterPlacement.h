@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/campaign/placement_rules.h"
+#include "game/campaign/BattleHistory.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
@@ -127,6 +128,23 @@ public:
 
     // The scene content a level scene must wire; the first missing field, or "".
     std::string missingWiring() const;
+    // --- the battle and the level exits (CharacterPlacement_battle.cpp, CharacterPlacement_exits.cpp)
+    BattleHistory battleHistory;  // both sides' strength since the start, for the result panels
+    void startBattle();
+    void Ek_Switch_Camera_When_Battle(bool _isBattle);
+    engine::Sequence battleUI();
+    // The Knight side's share of all units, K / (K + E); not a number while both are gone.
+    float BattleStatus() const;
+    void endGame();
+    void setSpeed();
+    // The battle part of the frame update: the frame update runs it first, then the
+    // placement part.
+    void battleUpdate();
+    // Forward to the stored level's scene (or "End screen"), after the fade; run by the
+    // caller on its own component.
+    engine::Sequence openLevel();
+    void menu();
+    static void reflectBattle(engine::TypeBuilder<CharacterPlacement>& t);
 
     void awake() override;
     void start() override;

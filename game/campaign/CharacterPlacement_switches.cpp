@@ -7,17 +7,18 @@
 #include "game/battle/Archer.h"
 #include "game/battle/Unit.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/unit_switches.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
 
 using engine::Object;
 
-void CharacterPlacement::disableUnit(Object* unit) {
+void freezeUnit(Object* unit, bool spread) {
     if (!unit) return;
     if (auto* agent = unit->getComponent<engine::NavMeshAgent>()) agent->setEnabled(false);
     if (auto* u = unit->getComponent<Unit>()) {
-        u->spread = levelData && levelData->spreadUnits;
+        u->spread = spread;
         u->setEnabled(false);
     }
     if (auto* collider = unit->getComponent<engine::Collider>()) collider->setEnabled(false);
@@ -27,7 +28,7 @@ void CharacterPlacement::disableUnit(Object* unit) {
     for (auto* animator : unit->getComponentsInChildren<engine::anim::Animator>(true)) animator->setBool("Start", false);
 }
 
-void CharacterPlacement::enableUnit(Object* unit) {
+void activateUnit(Object* unit) {
     if (!unit) return;
     if (auto* agent = unit->getComponent<engine::NavMeshAgent>()) agent->setEnabled(true);
     if (auto* u = unit->getComponent<Unit>()) u->setEnabled(true);
@@ -38,5 +39,9 @@ void CharacterPlacement::enableUnit(Object* unit) {
     for (auto* effect : unit->getComponentsInChildren<engine::ParticleSystem>(true)) effect->object().setActive(true);
     for (auto* animator : unit->getComponentsInChildren<engine::anim::Animator>(true)) animator->setBool("Start", true);
 }
+
+void CharacterPlacement::disableUnit(Object* unit) { freezeUnit(unit, levelData && levelData->spreadUnits); }
+
+void CharacterPlacement::enableUnit(Object* unit) { activateUnit(unit); }
 
 }  // namespace Vexhold

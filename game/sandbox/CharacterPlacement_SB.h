@@ -1,8 +1,20 @@
 #pragma once
-// The controller of the sandbox scene, where the player places both sides. Units read
-// its instance accessor to know that they fight in the sandbox.
+// The controller of the sandbox scene: the player places both sides from one persistent
+// coin balance, Knight-side (red) units on the half with x > 0 and Enemy-side (blue) units
+// on the half with x < 0, one unit per press, then watches them fight. This file holds its
+// data; its operations live beside it, one concern per file.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/anim/animator.h"
+#include "engine/content/content.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/data/LevelData.h"
 
 namespace Vexhold {
 
@@ -10,11 +22,115 @@ class CharacterPlacement_SB : public engine::Component {
 public:
     static CharacterPlacement_SB* instance() { return instance_.get(); }
     static void setInstance(CharacterPlacement_SB* c) { instance_ = c; }
-    engine::Handle<engine::anim::Animator> leftPanelAnimator;  // the roster side panel
 
-    void awake() override { setInstance(this); }
+    // Scene wiring.
+    engine::Handle<engine::anim::Animator> leftPanelAnimator;
+    engine::Handle<engine::anim::Animator> buttonsAnimator;
+    engine::Handle<engine::anim::Animator> gamePanel;
+    engine::Handle<engine::anim::Animator> grid;
+    engine::Handle<engine::anim::Animator> cameraAnimator;
+    engine::Handle<engine::Object> characterPanel;  // the roster buttons are its only children
+    std::shared_ptr<engine::Template> button;
+    std::shared_ptr<engine::Template> indicator;
+    engine::Handle<engine::Object> characterStatsPanel;
+    engine::Handle<engine::Object> topDownMapPanel;
+    engine::Handle<engine::ui::Image> eraseButton;
+    engine::Handle<engine::ui::Image> statsButton;
+    engine::Handle<engine::ui::Image> topDownButton;
+    engine::Handle<engine::ui::Image> battleIndicator;
+    engine::Handle<engine::ui::Text> statsName, statsDamage, statsHealth, statsRange, statsSpeed;
+    engine::Handle<engine::ui::Text> gridButtonText;
+    engine::Handle<engine::ui::Dropdown> speedSetting;
+    engine::Handle<engine::Object> gridPanel;
+    // The side switch: its label and background show the side the next press places.
+    engine::Handle<engine::ui::Text> sideSwitchText;
+    engine::Handle<engine::ui::Image> sideSwitchImage;
+    engine::Color redSideColor{0.85f, 0.22f, 0.2f, 1};
+    engine::Color blueSideColor{0.2f, 0.42f, 0.9f, 1};
+    // Where the placement camera looks over each half when the switch changes side
+    // (left empty: the camera stays where it is).
+    engine::Handle<engine::Object> redView;
+    engine::Handle<engine::Object> blueView;
+
+    // Filled by the code.
+    std::vector<TroopSB> TroopSBs;
+    int selected = 0;
+    engine::Handle<engine::Object> currentDemoCharacter;
+    int rotation = -90;
+    std::vector<engine::Handle<engine::Object>> placedUnits;
+    bool erasing = false;
+    engine::Color eraseStartColor;
+    int coins = 0;
+    bool battleStarted = false;
+    bool erasingUsingKey = false;
+    std::shared_ptr<LevelData> levelData;
+    bool characterStats = false;
+    engine::Vec3 gridCenter{30, 0, 0};
+    bool mobile = false;
+    int gridSize = 0;
+    bool isSoundClick_Unit_Enable = true;
+    engine::Handle<engine::Object> NomalCamera;
+    engine::Handle<engine::Object> Mobile_Manager;
+    std::vector<std::shared_ptr<engine::Template>> knights;
+    std::vector<std::shared_ptr<engine::Template>> enemies;
+    // The side the switch shows: true for the Knight side (red).
+    bool placingKnights = true;
+
+    // The frozen state of placement and the active state of battle.
+    void disableUnit(engine::Object* unit);
+    void enableUnit(engine::Object* unit);
+
+    // --- the roster and its locks (CharacterPlacement_SB_roster.cpp)
+    void Ek_XacDinhTroops_Knight_From_LevelData();
+    engine::Sequence addCharacterButtons();
+    void selectTroop(int index);
+    void setStats(int index);
+    void switchPanelContent(bool statsButtonActive);
+    void showHideLeftPanel();
+    // Adds coins to this scene's budget and to the stored sandbox balance for good.
+    void Ek_MoreCoin(int _amount);
+    // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit).
+    void Unlock_Selected_ButtonCharacter();
+
+    // --- placing, erasing, turning (CharacterPlacement_SB_placement.cpp)
+    engine::Vec3 getPosition();
+    void placeUnit(const engine::Vec3& position, bool placingGridCell, bool _isKnight);
+    bool canPlace(const engine::Vec3& position, bool placingGridCell);
+    engine::Object* unitsInRange(const engine::Vec3& position) const;
+    void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell);
+    int unitIndex(const engine::Object* unit) const;
+    void updateRotation(engine::Object* unit);
+    void changeDemo();
+    void erasingMode();
+    void clear();
+    bool withinGrid(const engine::Vec3& position) const;
+    void gridClick(int clickedIndex, engine::Object* cell);
+    void showGrid();
+    void Ek_OnUpdate_Click_To_PlaceUnit();
+    // The side switch's button: flips the side the next press places.
+    void btnSwitchSide();
+    void setPlacingSide(bool knights);
+
+    // --- the battle (CharacterPlacement_SB_battle.cpp)
+    void startBattle();
+    void Ek_Switch_Camera_When_Battle(bool _isBattle);
+    engine::Sequence battleUI();
+    float BattleStatus() const;
+    void endGame();
+    void setSpeed();
+    void menu();
+    void Ek_OnUpdate_battleIndicator_Image_Fill();
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    static void reflect(engine::TypeBuilder<CharacterPlacement_SB>& t);
+
+    const TroopSB* selectedTroop() const;
+    int selectedCost() const;
 
 private:
+    void showCoins();
     static inline engine::Handle<CharacterPlacement_SB> instance_;
 };
 

@@ -61,10 +61,10 @@ TEST(AudioAppTest, MuteOptionSilencesAHeadlessRunThatStillKeepsTime) {
     log::setConsole(true);
 }
 
-TEST_F(VolumeTest, DriverAudioStepPrintsPlayingCountAndVolume) {
-    AudioSource& s = source(tone(1), true);
+TEST_F(VolumeTest, DriverAudioStepPrintsPlayingCountClipsAndVolume) {
+    AudioSource& s = source(tone(1, "hum"), true);
     s.play();
-    s.playOneShot(tone(1));
+    s.playOneShot(tone(1, "beep"));
     Audio::setVolume(0.5f);
     Driver d;
     std::string error;
@@ -76,6 +76,7 @@ TEST_F(VolumeTest, DriverAudioStepPrintsPlayingCountAndVolume) {
     auto doc = parseJson(out, "out", err);
     ASSERT_TRUE(doc) << out;
     EXPECT_EQ(doc->root["playing"], 2);
+    EXPECT_EQ(doc->root["clips"], Json::array({"hum", "beep"}));
     EXPECT_EQ(doc->root["volume"], 0.5);
     EXPECT_EQ(d.exitCode(), 0);
 }

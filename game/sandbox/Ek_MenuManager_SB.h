@@ -1,0 +1,48 @@
+#pragma once
+// The sandbox HUD: the two coin numbers (this scene's budget and the stored balance),
+// pause, reset, menu, the result ("Red Win" or "Blue Win") and the panel on which the
+// player buys sandbox coins for good with diamonds or a rewarded video.
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+namespace Vexhold {
+
+class Ek_MenuManager_SB : public engine::Component {
+public:
+    static Ek_MenuManager_SB* instance() { return instance_.get(); }
+    static void setInstance(Ek_MenuManager_SB* m) { instance_ = m; }
+
+    engine::Handle<engine::Object> Panel_Pause;
+    engine::Handle<engine::Object> Panel_GameFinished;  // children "Red Win" and "Blue Win"
+    engine::Handle<engine::Object> Panel_Choose_Gem_Ads;  // animator states "In" and "Out"
+    engine::Handle<engine::ui::Text> txtCoinSB;
+    engine::Handle<engine::ui::Text> txtCoinSB_Max;
+    int Gem_Amount = 10;
+    engine::Handle<engine::Object> Mobile_Joystick;
+    bool isGameFinished = false;
+    // Seconds of game time between paying diamonds and the coins arriving.
+    float gemDelay = 1.1f;
+
+    // Shows the budget, and the stored balance unless _CointMax is -1.
+    void UpdateCoin_SB(int _CoinSB, int _CointMax);
+    void GameFinished(bool _isRedWin);
+
+    void btnPause();
+    void btnResumeGame();
+    void btnResetGame();
+    void btnGo_Menu();
+    void btnChoose_Gem_Video();
+    void btnChoose_Gem_Video_Exit();
+    void btnUse_Gem();
+    void btnVideoReward();
+    engine::Sequence Delay_Use_Gem();
+
+    void awake() override;
+    static void reflect(engine::TypeBuilder<Ek_MenuManager_SB>& t);
+
+private:
+    void playPanel(const char* state);
+    static inline engine::Handle<Ek_MenuManager_SB> instance_;
+};
+
+}  // namespace Vexhold

@@ -1,0 +1,61 @@
+#pragma once
+// The game's advertising service: the banner for the whole run, interstitials limited by
+// a cooldown on the game clock, and rewarded videos whose reward is paid by the reward
+// code stored before the request. The first one lives for the whole run; later copies
+// (every scene brings one) remove themselves.
+#include "engine/app/ad_network.h"
+#include "engine/core/component.h"
+#include "engine/core/sequence.h"
+
+namespace Vexhold {
+
+class RivoAds : public engine::Component {
+public:
+    static RivoAds* instance() { return instance_.get(); }
+    static void setInstance(RivoAds* a) { instance_ = a; }
+
+    static constexpr const char* bannerPlacement = "bannerPlacement";
+    static constexpr const char* rewardedPlacement = "rewardedVideo";
+
+    int ChooseReward = 0;  // the reward code the reward step read last
+
+    void ShowNormalAd();
+    engine::Sequence DelayShowNormalAd(float _timer);
+    void ShowRewardedAd();
+    void ShowRewardVideo() { ShowRewardedAd(); }
+    void ShowBannerAd();
+    engine::Sequence ShowBannerWhenReady();
+    void HandleShowResult(engine::ads::ShowResult result);
+    // The reward step: pays by the stored reward code 0.9 s after a finished video.
+    engine::Sequence Reward_VideoAds();
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+    static void reflect(engine::TypeBuilder<RivoAds>& t);
+
+private:
+    // One payment per reward code (RivoAds_rewards.cpp).
+    static void rewardCampaignCoins();   // 1
+    static void rewardDiamonds();        // 2
+    static void rewardVictoryDiamonds(); // 3
+    static void rewardSandboxCoins();    // 4
+    static void rewardSandboxUnlock();   // 5
+    static void payReward(int code);
+
+    bool duplicate_ = false;
+    static inline engine::Handle<RivoAds> instance_;
+};
+
+}  // namespace Vexhold
+
+// Starts the advertising network once, before its first frame.
+class RivoAdsInitializer : public engine::Component {
+public:
+    std::string androidGameId = "put your Android ID";
+    std::string iosGameId = "put your ios ID";
+    bool testMode = false;
+
+    void start() override;
+    static void reflect(engine::TypeBuilder<RivoAdsInitializer>& t);
+};
