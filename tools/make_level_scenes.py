@@ -84,13 +84,15 @@ def call(method, arg=None, target=".", component="CharacterPlacement"):
     return c
 
 
-def button(name, rect_comp, caption, on_click, color="#3a4a61", size=26, caption_name="Label"):
+def button(name, rect_comp, caption, on_click, color="#ffffff", size=26, caption_name="Label", ink="#1f2937"):
+    # White buttons with dark labels: the erase button turns white again when a unit is
+    # picked, and its own colour shows erase mode.
     return el(name, rect_comp,
               [image(color),
                {"type": "Button", "onClick": on_click, "highlightedColor": [0.88, 0.92, 1, 1],
                 "pressedColor": [0.7, 0.75, 0.82, 1]},
                {"type": "Outline", "effectColor": [0, 0, 0, 0.45], "effectDistance": [2, 2]}],
-              [label(caption_name, caption, size, stretch(), bold=True)])
+              [el(caption_name, stretch(), text(caption, size, color=ink, bold=True, shadow=False))])
 
 
 # ------------------------------------------------------------------ animations
@@ -113,7 +115,7 @@ def bool_controller(param, off_state, on_state, off_clip, on_clip, default):
 
 def write_animations(layout):
     a = "resources/Level/Anim/"
-    shown, hidden = layout["left"], (layout["left"][0] - 340, layout["left"][1])
+    shown, hidden = layout["left"], (layout["left"][0] - 300, layout["left"][1])  # the tab stays in sight
     write(a + "Side panel in.json", slide_clip(hidden, shown), "The roster panel slides in.")
     write(a + "Side panel out.json", slide_clip(shown, hidden), "The roster panel slides out.")
     write(a + "Side panel.json", bool_controller("hide panel", "In", "Out", "Level/Anim/Side panel in",
@@ -295,7 +297,7 @@ def roster_button():
                            {"type": "CharacterSelector"}],
             "children": [label("Cost", "0", 22, rect((0.5, 0), (0.5, 0), (0.5, 0), (0, -1), (120, 22)), bold=True,
                                color="#ffd24a"),
-                         label("Name", "", 18, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 1), (124, 22)), bold=True)]}
+                         label("Name", "", 16, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 1), (128, 22)), bold=True)]}
 
 
 def grid_cell():
@@ -368,8 +370,9 @@ def bumps(x, z, hills):
 
 def meadow(x, z):
     # Rolling grass: a low swell between the armies, hills beyond the flanks.
-    swell = 0.5 * math.exp(-(x * x) / 60.0) * math.cos(z / 9.0)
-    ripple = 0.18 * math.sin(x / 7.0) * math.sin(z / 6.0)
+    # Kept low where the armies shoot at each other: arrows fly a fixed arc.
+    swell = 0.22 * math.exp(-(x * x) / 60.0) * math.cos(z / 9.0)
+    ripple = 0.1 * math.sin(x / 7.0) * math.sin(z / 6.0)
     flank = bumps(x, z, [(8, 34, 15, 4.5), (-18, -34, 13, 3.4), (40, -30, 10, 2.2), (-42, 30, 11, 2.6)])
     return swell + ripple * smoothstep(0, 6, abs(x)) + flank * smoothstep(14, 24, abs(z))
 
@@ -377,9 +380,9 @@ def meadow(x, z):
 def river(x, z):
     # A river along z at x = 0 with steep banks, shallow at the ford in the middle.
     ford = smoothstep(4, 8, abs(z))
-    depth = 0.5 + 2.2 * ford
+    depth = 0.12 + 2.58 * ford
     bed = -depth * (1 - smoothstep(3.5, 5.5, abs(x)))
-    banks = 0.35 * smoothstep(6, 12, abs(x)) * (1 - smoothstep(30, 40, abs(x)))
+    banks = 0.05 * smoothstep(6, 12, abs(x)) * (1 - smoothstep(30, 40, abs(x)))
     flank = bumps(x, z, [(30, 34, 12, 3.0), (-30, -34, 12, 3.0), (-45, 25, 10, 2.0)])
     return bed + banks + flank * smoothstep(16, 26, abs(z))
 
@@ -474,7 +477,7 @@ def field_objects(name, hf):
                 tree(hf, -5, 14), tree(hf, 12, 17), {"template": "Battlefields/Fence", "position":
                 [22, on_ground(hf, 22, -17), -17]}]
     if name == "River ford":
-        return [{"template": "Battlefields/Water", "position": [0, -0.35, 0], "scale": [0.9, 1, 12]},
+        return [{"template": "Battlefields/Water", "position": [0, -0.06, 0], "scale": [0.9, 1, 12]},
                 {"template": "Battlefields/Bridge", "name": "Bridge", "position": [0, 0.2, -16], "scale": [14, 0.4, 4]},
                 rock(hf, 6, 7, (2, 1.6, 2), 15), rock(hf, -6, -6, (1.8, 1.4, 2.4), -30), tree(hf, 8, -10),
                 tree(hf, -9, 12)]
