@@ -27,6 +27,14 @@
 #include "game/sandbox/CharacterSelector_SB.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
 #include "game/ui/Panel_Fly_Controler.h"
+#include "game/ui/BackToMenu.h"
+#include "game/ui/GoToScene.h"
+#include "game/ui/Indicator_Scale.h"
+#include "game/ui/Menu.h"
+#include "game/ui/Rate_Control.h"
+#include "game/ui/Settings.h"
+#include "game/ui/SliderValue.h"
+#include "game/ui/btnUnlockAll.h"
 
 namespace Vexhold {
 
@@ -68,6 +76,14 @@ void registerAllTypes() {
     r.add<CharacterSelector_SB>("CharacterSelector_SB");
     r.add<Ek_MenuManager_SB>("Ek_MenuManager_SB");
     r.add<Panel_Fly_Controler>("Panel_Fly_Controler");
+    r.add<::GoToScene>("GoToScene");
+    r.add<BackToMenu>("BackToMenu");
+    r.add<Menu>("Menu");
+    r.add<Settings>("Settings");
+    r.add<SliderValue>("SliderValue");
+    r.add<::Indicator_Scale>("Indicator_Scale");
+    r.add<btnUnlockAll>("btnUnlockAll");
+    r.add<Rate_Control>("Rate_Control");
 }
 
 }  // namespace Vexhold

@@ -20,6 +20,9 @@
 #ifndef VEXHOLD_TEST_BUILD_ID
 #define VEXHOLD_TEST_BUILD_ID ""
 #endif
+#ifndef VEXHOLD_STORE_LINK_PREFIX
+#define VEXHOLD_STORE_LINK_PREFIX ""
+#endif
 #ifndef VEXHOLD_VERSION
 #define VEXHOLD_VERSION "0.1.0"
 #endif
@@ -27,7 +30,7 @@
 namespace engine {
 
 const AppInfo& appInfo() {
-    static const AppInfo info{VEXHOLD_APP_ID, VEXHOLD_TEST_BUILD_ID, VEXHOLD_VERSION};
+    static const AppInfo info{VEXHOLD_APP_ID, VEXHOLD_TEST_BUILD_ID, VEXHOLD_VERSION, VEXHOLD_STORE_LINK_PREFIX};
     return info;
 }
 

@@ -40,6 +40,7 @@ struct AppInfo {
     std::string identifier;   // the application identifier (store page, data)
     std::string testBuildId;  // non-empty in test builds
     std::string version;
+    std::string storeLinkPrefix;  // the store page is this followed by the identifier
 };
 const AppInfo& appInfo();
 

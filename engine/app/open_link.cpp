@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -16,11 +18,22 @@ bool isOpenableLink(const std::string& url) {
     const bool http = url.rfind("http://", 0) == 0;
     const bool https = url.rfind("https://", 0) == 0;
     if (!http && !https) return false;
-    const size_t hostStart = http ? 7 : 8;
-    if (url.size() <= hostStart) return false;
     for (unsigned char c : url)
         if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
-    return true;
+    // The host runs to the first '/', '?' or '#': letters, digits, '.' and '-', an optional
+    // port, and no user part ("https://evil@host" hides where the link goes).
+    const size_t hostStart = http ? 7 : 8;
+    const size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    std::string host = url.substr(hostStart, hostEnd - hostStart);
+    if (const size_t colon = host.find(':'); colon != std::string::npos) {
+        const std::string port = host.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+        host.resize(colon);
+    }
+    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-') return false;
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '.' && c != '-') return false;
+    return host.find("..") == std::string::npos;
 }
 
 bool openLink(const std::string& url) {

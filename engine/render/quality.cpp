@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 
@@ -16,6 +18,7 @@ struct State {
     AnisotropicFiltering aniso = AnisotropicFiltering::Enable;
     ShadowProjection projection = ShadowProjection::StableFit;
     Color ambient{0.35f, 0.38f, 0.45f, 1};
+    QualityLimits limits;
     uint64_t version = 1;
 };
 
@@ -33,6 +36,32 @@ std::shared_ptr<const QualityLevels> defaults() {
 bool refuse(const std::string& what) {
     log::error("Quality: " + what);
     return false;
+}
+
+int samplesWithin(int wanted, int most) {
+    for (int n : {8, 4, 2})
+        if (n <= wanted && n <= most) return n;
+    return 0;
+}
+
+// Brings the values in force within what the machine can do.
+void clampToLimits(State& s) {
+    const QualityLimits& l = s.limits;
+    QualityLevel& c = s.current;
+    if (const int n = samplesWithin(c.antiAliasing, l.maxSamples); n != c.antiAliasing) {
+        log::info(fmt::format("Quality: {} samples are not available here; using {}", c.antiAliasing, n));
+        c.antiAliasing = n;
+    }
+    if (c.vSyncCount > l.maxVSyncCount) {
+        log::info(fmt::format("Quality: a vertical-sync count of {} is not available here; using {}", c.vSyncCount,
+                              l.maxVSyncCount));
+        c.vSyncCount = l.maxVSyncCount;
+    }
+    if (!l.anisotropic && s.aniso != AnisotropicFiltering::Disable) {
+        log::info("Quality: anisotropic filtering is not available here; it stays off");
+        s.aniso = AnisotropicFiltering::Disable;
+        c.anisotropicFiltering = 0;
+    }
 }
 
 }  // namespace
@@ -107,6 +136,12 @@ std::vector<std::string> Quality::levelNames() {
 
 int Quality::level() { return state().level; }
 
+int Quality::defaultLevel() {
+    levelCount();
+    const int d = state().levels->defaultLevel;
+    return d >= 0 && d < levelCount() ? d : 0;
+}
+
 bool Quality::setLevel(int index) {
     State& s = state();
     if (index < 0 || index >= levelCount())
@@ -116,6 +151,7 @@ bool Quality::setLevel(int index) {
     s.current = l;
     s.aniso = static_cast<AnisotropicFiltering>(l.anisotropicFiltering);
     s.projection = static_cast<ShadowProjection>(l.shadowProjection);
+    clampToLimits(s);
     ++s.version;
     return true;
 }
@@ -124,6 +160,7 @@ int Quality::antiAliasing() { return state().current.antiAliasing; }
 bool Quality::setAntiAliasing(int n) {
     if (n != 0 && n != 2 && n != 4 && n != 8) return refuse(fmt::format("{} is not a multisample count (0, 2, 4 or 8)", n));
     state().current.antiAliasing = n;
+    clampToLimits(state());
     ++state().version;
     return true;
 }
@@ -132,6 +169,7 @@ int Quality::vSyncCount() { return state().current.vSyncCount; }
 bool Quality::setVSyncCount(int n) {
     if (n < 0 || n > 4) return refuse(fmt::format("{} is not a vertical-sync count (0 to 4)", n));
     state().current.vSyncCount = n;
+    clampToLimits(state());
     ++state().version;
     return true;
 }
@@ -156,6 +194,7 @@ AnisotropicFiltering Quality::anisotropicFiltering() { return state().aniso; }
 void Quality::setAnisotropicFiltering(AnisotropicFiltering m) {
     state().aniso = m;
     state().current.anisotropicFiltering = static_cast<int>(m);
+    clampToLimits(state());
     ++state().version;
 }
 
@@ -195,6 +234,17 @@ void Quality::setAmbientLight(const Color& c) {
     state().ambient = c;
     ++state().version;
 }
+
+void Quality::setLimits(const QualityLimits& limits) {
+    QualityLimits l = limits;
+    l.maxSamples = std::max(l.maxSamples, 0);
+    l.maxVSyncCount = std::clamp(l.maxVSyncCount, 0, 4);
+    state().limits = l;
+    clampToLimits(state());
+    ++state().version;
+}
+
+QualityLimits Quality::limits() { return state().limits; }
 
 uint64_t Quality::version() { return state().version; }
 

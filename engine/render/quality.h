@@ -2,7 +2,8 @@
 // Graphics quality: a level picked from the named levels of the content asset
 // "Quality levels", and the single settings on top of it. Every setter takes effect at
 // once (the renderer picks the change up on its next frame) and every getter returns what
-// was applied. Without a window the values are kept all the same.
+// is in force: a value the machine cannot honour (see QualityLimits) is brought down to
+// the nearest one it can. Without a window the values are kept all the same.
 //
 //   { "type": "QualityLevels", "default": 1, "levels": [
 //       { "name": "Fast", "antiAliasing": 0, "vSyncCount": 1, "textureLimit": 1, "blendWeights": 2,
@@ -42,6 +43,13 @@ public:
     static void reflect(TypeBuilder<QualityLevels>& t);
 };
 
+// What the machine can do: values beyond these are brought down to the nearest it can.
+struct QualityLimits {
+    int maxSamples = 8;          // multisamples the renderer can draw with
+    int maxVSyncCount = 4;       // 0: the driver cannot wait for refreshes
+    bool anisotropic = true;     // the device filters textures anisotropically
+};
+
 class Quality {
 public:
     // The content path the levels are read from when the renderer starts.
@@ -54,6 +62,8 @@ public:
     static int levelCount();
     static std::vector<std::string> levelNames();
     static int level();
+    // The level the list names as its default (the one a fresh start uses).
+    static int defaultLevel();
     // Applies every value of the level. False (and an error line) for an index out of range.
     static bool setLevel(int index);
 
@@ -78,6 +88,11 @@ public:
     static bool setShadowResolution(int texels);  // 256 .. 8192
     static Color ambientLight();
     static void setAmbientLight(const Color& c);
+
+    // The renderer says what the machine can do when it starts; the values in force are
+    // brought within it at once, and every later setting too (one info line each time).
+    static void setLimits(const QualityLimits& limits);
+    static QualityLimits limits();
 
     // Grows with every change (the renderer compares it to what it last applied).
     static uint64_t version();

@@ -25,6 +25,7 @@ RenderSystem::RenderSystem(World& world, const Options& o) : world_(world) {
             if (!gl_) window_.reset();
         }
     }
+    if (hasWindow()) Quality::setLimits(machineLimits());
     world_.addSystem(this);
 }
 
@@ -45,10 +46,23 @@ void RenderSystem::beginFrame() {
     if (hasWindow()) Camera::setScreenSize(window_->pixelSize());
 }
 
+QualityLimits RenderSystem::machineLimits() {
+    QualityLimits l;
+    l.maxSamples = gl_->maxSamples();
+    l.anisotropic = gl_->resources().maxAnisotropy() > 1;
+    // Swap intervals beyond 1 are an extension some drivers lack; none at all under some.
+    if (window_->setSwapInterval(2))
+        l.maxVSyncCount = 4;
+    else
+        l.maxVSyncCount = window_->setSwapInterval(1) ? 1 : 0;
+    vsyncApplied_ = -1;  // the probe changed it; the next frame sets the one in force
+    return l;
+}
+
 void RenderSystem::applyQuality() {
     const int vsync = Quality::vSyncCount();
     if (vsync != vsyncApplied_) {
-        if (!window_->setSwapInterval(vsync) && vsync > 1) window_->setSwapInterval(1);
+        window_->setSwapInterval(vsync);
         vsyncApplied_ = vsync;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/quality.h"
 
 namespace engine::render {
 
@@ -63,6 +64,7 @@ public:
 
 private:
     void applyQuality();
+    QualityLimits machineLimits();
 
     World& world_;
     std::unique_ptr<Window> window_;

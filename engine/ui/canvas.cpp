@@ -120,8 +120,16 @@ void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
 }
 
 bool CanvasGroup::setAnimatedProperty(std::string_view name, const float* v, int count) {
-    if (name != "alpha" || count < 1) return false;
-    alpha = v[0];
+    if (count < 1) return false;
+    // Switches animate as numbers: above one half is on.
+    if (name == "alpha")
+        alpha = v[0];
+    else if (name == "interactable")
+        interactable = v[0] > 0.5f;
+    else if (name == "blocksRaycasts")
+        blocksRaycasts = v[0] > 0.5f;
+    else
+        return false;
     return true;
 }
 

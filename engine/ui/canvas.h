@@ -74,6 +74,7 @@ public:
 };
 
 // Multiplies the alpha of everything below it; can stop interaction and raycasts.
+// Clips drive "alpha", "interactable" and "blocksRaycasts" (the switches as 0 or 1).
 class CanvasGroup : public Component, public Animatable {
 public:
     float alpha = 1;

@@ -12,8 +12,8 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/campaign/placement_rules.h"
 #include "game/campaign/BattleHistory.h"
+#include "game/campaign/placement_rules.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
@@ -128,6 +128,7 @@ public:
 
     // The scene content a level scene must wire; the first missing field, or "".
     std::string missingWiring() const;
+
     // --- the battle and the level exits (CharacterPlacement_battle.cpp, CharacterPlacement_exits.cpp)
     BattleHistory battleHistory;  // both sides' strength since the start, for the result panels
     void startBattle();

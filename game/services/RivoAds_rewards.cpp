@@ -33,11 +33,7 @@ void RivoAds::payReward(int code) {
 
 // Code 1, the campaign gem-or-video panel: coins for the placement budget.
 void RivoAds::rewardCampaignCoins() {
-    CharacterPlacement* cp = CharacterPlacement::instance();
-    if (!cp) return;
-    std::string why;
-    if (!engine::registry().invoke(*cp, "Ek_MoreCoin", engine::Arg(GLOBAL_VALUE::goldReward), &why))
-        engine::log::error(fmt::format("Reward code 1: {}", why));
+    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward);
 }
 
 // Code 2, the diamond counter's video button.

@@ -127,11 +127,7 @@ void Ek_MenuManager::btnUse_Gem() {
 engine::Sequence Ek_MenuManager::Delay_Use_Gem() {
     co_await engine::waitSeconds(1.1);
     withSound([](SoundManager& s) { s.soundHitBlue(); });
-    if (CharacterPlacement* cp = CharacterPlacement::instance()) {
-        std::string why;
-        if (!engine::registry().invoke(*cp, "Ek_MoreCoin", engine::Arg(GLOBAL_VALUE::goldReward), &why))
-            engine::log::error(fmt::format("Coins bought with diamonds: {}", why));
-    }
+    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward);
 }
 
 void Ek_MenuManager::btnVideoReward() {

@@ -39,6 +39,8 @@ public:
 
     // Size limit and anisotropic filtering; textures upload again when these change.
     void setTextureSettings(int limit, AnisotropicFiltering mode);
+    // Largest anisotropy the device filters with (1: no anisotropic filtering).
+    float maxAnisotropy() const { return maxAniso_; }
     int uploads() const { return uploads_; }
 
 private:

@@ -159,4 +159,32 @@ TEST_F(RenderQuality, WithoutALevelsAssetThereIsOneLevelOfDefaults) {
     EXPECT_FALSE(Quality::setLevel(1));
 }
 
+TEST_F(RenderQuality, WhatTheMachineCannotDoIsBroughtToTheNearestItCan) {
+    Quality::setLevels(levelsFrom(kTwoLevels));
+    ASSERT_TRUE(Quality::setAntiAliasing(8));
+    Quality::setLimits({.maxSamples = 4, .maxVSyncCount = 1, .anisotropic = false});
+    EXPECT_EQ(Quality::antiAliasing(), 4);  // what was in force comes down at once
+    struct Case {
+        int asked, maxSamples, inForce;
+    } cases[] = {{8, 4, 4}, {4, 4, 4}, {2, 4, 2}, {8, 2, 2}, {4, 3, 2}, {2, 1, 0}, {8, 0, 0}, {0, 8, 0}};
+    for (const Case& c : cases) {
+        Quality::setLimits({.maxSamples = c.maxSamples});
+        EXPECT_TRUE(Quality::setAntiAliasing(c.asked));
+        EXPECT_EQ(Quality::antiAliasing(), c.inForce) << c.asked << " samples where " << c.maxSamples << " is the most";
+    }
+    Quality::setLimits({.maxSamples = 8, .maxVSyncCount = 1, .anisotropic = false});
+    EXPECT_TRUE(Quality::setVSyncCount(3));
+    EXPECT_EQ(Quality::vSyncCount(), 1);
+    Quality::setAnisotropicFiltering(AnisotropicFiltering::ForceEnable);
+    EXPECT_EQ(Quality::anisotropicFiltering(), AnisotropicFiltering::Disable);
+    // A whole level is brought within the limits too.
+    Quality::setLimits({.maxSamples = 0, .maxVSyncCount = 0});
+    ASSERT_TRUE(Quality::setLevel(1));
+    EXPECT_EQ(Quality::antiAliasing(), 0);
+    EXPECT_EQ(Quality::vSyncCount(), 0);
+    EXPECT_TRUE(logs.contains("samples are not available here"));
+    // Values outside every range are still refused, not clamped.
+    EXPECT_FALSE(Quality::setAntiAliasing(3));
+}
+
 }  // namespace

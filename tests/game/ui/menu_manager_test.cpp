@@ -129,6 +129,32 @@ TEST_F(Hud, PauseHoldsGameTimeAndResumeRestoresIt) {
     EXPECT_EQ(world.clock().timeScale, 1);
 }
 
+TEST_F(Hud, UseGemPaysTheCoinsAfterTheDelayAndUnderPauseOnlyOnceResumed) {
+    CharacterPlacement& cp = controller();
+    Ek_MenuManager& m = hud();
+    counter();
+    engine::prefs().setInt("diamond", 25);
+    frames(1);
+    const int coins = cp.coins;
+    m.btnUse_Gem();
+    seconds(1.05f);
+    EXPECT_EQ(cp.coins, coins);
+    seconds(0.1f);
+    EXPECT_EQ(cp.coins, coins + 150);
+
+    m.btnPause();
+    m.btnUse_Gem();
+    EXPECT_EQ(engine::prefs().getInt("diamond", 0), 5);  // spent at once
+    seconds(3);
+    EXPECT_EQ(cp.coins, coins + 150);
+    m.btnResumeGame();
+    seconds(1.05f);
+    EXPECT_EQ(cp.coins, coins + 150);
+    seconds(0.1f);
+    EXPECT_EQ(cp.coins, coins + 300);
+    EXPECT_EQ(cp.coinsText->text, std::to_string(coins + 300));
+}
+
 TEST_F(Hud, VideoButtonsNeedTheServiceAndStoreTheirCodeFirst) {
     Ek_MenuManager& m = hud();
     Ek_Diamond& d = counter();
