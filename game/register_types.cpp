@@ -18,6 +18,7 @@
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/data/LevelData.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
+#include "game/sandbox/SandboxTouchGrid.h"
 #include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
@@ -66,6 +67,9 @@ void registerAllTypes() {
     r.add<CharacterSelector>("CharacterSelector");
     r.add<CamController>("CamController");
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
+    r.add<CamJoystick>("CamJoystick");
+    r.add<TouchPlay>("TouchPlay");
+    r.add<SandboxTouchGrid>("SandboxTouchGrid");
     r.add<RivoAds>("RivoAds");
     r.add<RivoAdsInitializer>("RivoAdsInitializer");
     r.add<Ek_Diamond>("Ek_Diamond");
@@ -85,8 +89,6 @@ void registerAllTypes() {
     r.add<::Indicator_Scale>("Indicator_Scale");
     r.add<btnUnlockAll>("btnUnlockAll");
     r.add<Rate_Control>("Rate_Control");
-    r.add<CamJoystick>("CamJoystick");
-    r.add<TouchPlay>("TouchPlay");
 }
 
 }  // namespace Vexhold

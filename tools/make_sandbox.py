@@ -374,6 +374,9 @@ def scene():
         {"template": "Sandbox/Screen", "name": "Canvas",
          "components": [{"type": "CharacterPlacement_SB", "cameraAnimator": "Camera rig/Shaker",
                          "redView": "Red view", "blueView": "Blue view"}]},
+        # Touch play places both sides through 2D cells (content/resources/Touch/).
+        {"template": "Touch/Sandbox cells",
+         "components": [{"type": "SandboxTouchGrid", "hint": "Canvas/Map panel/Hint"}]},
     ]}
     write("scenes/Sandbox.json", data, "The sandbox: both sides placed by the player on one field.")
 

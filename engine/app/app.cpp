@@ -51,7 +51,8 @@ std::string usageText() {
            "  --log FILE           also write the log to FILE\n"
            "  --screenshot FILE    write a PNG of the window after the last frame\n"
            "  --size WxH           window size (default 1280x720)\n"
-           "  --touch              the mouse acts as one touch\n"
+           "  --touch              play by touch (also chosen when the first press is a\n"
+           "                       touch); the mouse acts as one finger\n"
            "  --mute               no sound\n"
            "  --no-ads             no advertisements (the ad network reports itself unsupported)\n";
 }

@@ -6,7 +6,9 @@
 #include "engine/core/object.h"
 #include "engine/input/driver_steps.h"
 #include "engine/input/input.h"
+#include "engine/core/world.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/layout_pass.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -22,6 +24,7 @@ bool stepClick(const Json& s, Driver& d) {
     }
     auto* rt = o->getComponent<RectTransform>();
     Vec2 c[4];
+    updateLayout(world());  // headless runs lay the interface out only when asked
     if (!rt || !rt->screenCorners(c)) {
         d.fail(fmt::format("\"{}\" is not an interface element on screen", path));
         return false;
@@ -43,6 +46,7 @@ bool stepTouch(const Json& s, Driver& d) {
     Object* o = d.objectAt(path);
     auto* rt = o ? o->getComponent<RectTransform>() : nullptr;
     Vec2 c[4];
+    updateLayout(world());  // headless runs lay the interface out only when asked
     if (!rt || !o->activeInHierarchy() || !rt->screenCorners(c)) {
         d.fail(fmt::format("uiTouch: \"{}\" is not an interface element on screen", path));
         return false;

@@ -1,6 +1,7 @@
 #include "game/camera/TouchPlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/sandbox/Ek_MenuManager_SB.h"
+#include "game/ui/Ek_MenuManager.h"
 #include "game/camera/CamJoystick.h"
 
 namespace Vexhold {
@@ -59,6 +62,13 @@ void TouchPlay::enlargeGridCells() {
 }
 
 void TouchPlay::start() {
+    // The result panels put the pad away; the HUD learns here which object it is.
+    if (pad) {
+        for (Ek_MenuManager* hud : engine::world().findObjectsOfType<Ek_MenuManager>(true))
+            if (!hud->Mobile_Joystick) hud->Mobile_Joystick = pad;
+        for (Ek_MenuManager_SB* hud : engine::world().findObjectsOfType<Ek_MenuManager_SB>(true))
+            if (!hud->Mobile_Joystick) hud->Mobile_Joystick = pad;
+    }
     if (touchPlay_) enlargeGridCells();
     if (!touchPlay_ || !rigCamera) return;
     engine::Object& cam = rigCamera->object();
@@ -66,22 +76,39 @@ void TouchPlay::start() {
     engine::Camera* view = engine::Camera::main();
     if (!view) return;
     placementView = view;
+    placeRigAtView();
+}
+
+void TouchPlay::placeRigAtView() {
+    engine::Camera* view = placementView.get();
+    engine::Camera* cam = rigCamera.get();
+    if (!view || !cam) return;
     // The rig takes the view's place: its yaw on the rig, its pitch on the rig's camera.
-    engine::Object* rig = cam.parent();
+    engine::Object* rig = cam->object().parent();
     const engine::Vec3 e = view->object().eulerAngles();
     if (rig) {
         rig->setEulerAngles({0, e.y, 0});
-        cam.setLocalEulerAngles({e.x, 0, 0});
-        rig->setPosition(view->object().position() - rig->rotation() * cam.localPosition());
+        cam->object().setLocalEulerAngles({e.x, 0, 0});
+        rig->setPosition(view->object().position() - rig->rotation() * cam->object().localPosition());
     }
-    rigCamera->fieldOfView = view->fieldOfView;
+    cam->fieldOfView = view->fieldOfView;
+    lastPosition_ = view->object().position();
+    lastRotation_ = view->object().rotation();
 }
 
 void TouchPlay::lateUpdate() {
     engine::Camera* view = placementView.get();
     engine::Camera* cam = rigCamera.get();
     if (!view || !cam || cam->object().activeInHierarchy() || !view->object().activeInHierarchy()) return;
-    view->object().setPositionAndRotation(cam->object().position(), cam->object().rotation());
+    // Something else moved the view (the sandbox's side switch): the rig goes there.
+    engine::Object& v = view->object();
+    if (glm::length(v.position() - lastPosition_) > 1e-3f || std::abs(glm::dot(v.rotation(), lastRotation_)) < 0.99999f) {
+        placeRigAtView();
+        return;
+    }
+    v.setPositionAndRotation(cam->object().position(), cam->object().rotation());
+    lastPosition_ = v.position();
+    lastRotation_ = v.rotation();
     cam->fieldOfView = view->fieldOfView;  // the pinch zooms the main camera: the view
 }
 

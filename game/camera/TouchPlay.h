@@ -32,7 +32,10 @@ public:
     static void reflect(engine::TypeBuilder<TouchPlay>& t);
 
 private:
+    void placeRigAtView();
     bool touchPlay_ = false;
+    engine::Vec3 lastPosition_{0, 0, 0};  // the view's pose as this component left it
+    engine::Quat lastRotation_{1, 0, 0, 0};
 };
 
 }  // namespace Vexhold

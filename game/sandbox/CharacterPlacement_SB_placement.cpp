@@ -35,7 +35,10 @@ Vec3 CharacterPlacement_SB::getPosition() {
 
 bool CharacterPlacement_SB::withinGrid(const Vec3& position) const {
     if (!levelData || !levelData->grid) return true;
-    return placement::Grid{gridSize, gridCenter}.contains(position);
+    if (placement::Grid{gridSize, gridCenter}.contains(position)) return true;
+    // Touch play places both sides through cells: the blue half has its own square, the
+    // red one mirrored across x = 0.
+    return mobile && placement::Grid{gridSize, {-gridCenter.x, gridCenter.y, gridCenter.z}}.contains(position);
 }
 
 bool CharacterPlacement_SB::canPlace(const Vec3& position, bool placingGridCell) {
