@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <thread>
 
@@ -158,6 +159,15 @@ int App::run(const GameHooks& hooks) {
     const std::string contentDir = options_.contentDir.empty() ? Content::defaultRoot(nullptr) : options_.contentDir;
     if (!content().setRoot(contentDir, &error)) {
         log::error(error);
+        return 2;
+    }
+    if (content().buildList().empty()) {
+        const std::string list = (std::filesystem::path(contentDir) / "scenes" / "build.json").string();
+        std::error_code ec;
+        if (!std::filesystem::exists(list, ec))
+            log::error(fmt::format("Content folder \"{}\" has no scene build list ({} is missing)", contentDir, list));
+        else if (!content().buildListBroken())  // a broken one has said why already
+            log::error(fmt::format("{} names no scene", list));
         return 2;
     }
     prefs().open(options_.dataDir.empty() ? Prefs::defaultDir() : options_.dataDir);

@@ -59,6 +59,7 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
         }
     }
     buildList_.clear();
+    buildListBroken_ = false;
     const fs::path build = fs::path(dir) / "scenes" / "build.json";
     JsonError err;
     if (auto doc = readJsonFile(build.string(), "scenes/build.json", err)) {
@@ -68,9 +69,11 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
                 if (s.is_string()) buildList_.push_back(s.get<std::string>());
         } else {
             log::error("scenes/build.json:1: field 'scenes': expected a list of scene names");
+            buildListBroken_ = true;
         }
     } else if (fs::exists(build, ec)) {
         log::error(err.text());
+        buildListBroken_ = true;
     }
     return true;
 }
@@ -101,6 +104,7 @@ std::vector<std::string> Content::list(std::string_view folder) const {
 void Content::clearCache() {
     cache_.clear();
     failed_.clear();
+    broken_.clear();
 }
 
 std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
@@ -139,6 +143,7 @@ std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
     }
     if (!asset) {
         failed_[key] = true;
+        broken_.insert(key);
         return nullptr;
     }
     asset->setContentPath(key);

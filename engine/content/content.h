@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,14 +49,25 @@ public:
     std::shared_ptr<T> load(std::string_view contentPath) {
         return std::dynamic_pointer_cast<T>(loadAsset(contentPath));
     }
-    // Every asset of type T directly in `folder`, in byte order of their names.
+    // Every asset of type T directly in `folder`, in byte order of their names (assets of
+    // other types are left out). Folders are read by position (rosters, tables), so a
+    // broken file makes the list empty rather than moving the others up a place; `skipped`
+    // (when given) then names it.
     template <class T>
-    std::vector<std::shared_ptr<T>> loadAll(std::string_view folder) {
+    std::vector<std::shared_ptr<T>> loadAll(std::string_view folder, std::string* skipped = nullptr) {
         std::vector<std::shared_ptr<T>> out;
-        for (const std::string& p : list(folder))
-            if (auto a = load<T>(p)) out.push_back(std::move(a));
+        for (const std::string& p : list(folder)) {
+            auto a = loadAsset(p);
+            if (!a) {
+                if (skipped) *skipped = p;
+                return {};
+            }
+            if (auto t = std::dynamic_pointer_cast<T>(std::move(a))) out.push_back(std::move(t));
+        }
         return out;
     }
+    // True for a content path whose file exists but could not be loaded (reported once).
+    bool isBroken(std::string_view contentPath) const { return broken_.count(contentPath) > 0; }
     // Forgets loaded assets (tests; a content folder that changed).
     void clearCache();
 
@@ -65,6 +77,8 @@ public:
     // Scene files and the build list.
     std::string sceneFile(std::string_view sceneName) const;
     const std::vector<std::string>& buildList() const { return buildList_; }
+    // True when scenes/build.json is there but could not be read (said in an error line).
+    bool buildListBroken() const { return buildListBroken_; }
     int buildIndexOf(std::string_view sceneName) const;
 
 private:
@@ -73,7 +87,9 @@ private:
     std::map<std::string, FileLoader> fileLoaders_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
     std::map<std::string, bool, std::less<>> failed_;
+    std::set<std::string, std::less<>> broken_;
     std::vector<std::string> buildList_;
+    bool buildListBroken_ = false;
 };
 
 inline Content& content() { return Content::instance(); }

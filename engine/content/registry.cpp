@@ -1,5 +1,7 @@
 #include "engine/content/registry.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -17,6 +19,22 @@ std::string LoadContext::fieldName() const {
 }
 
 void LoadContext::error(const std::string& message) { errorAt(pointer, message); }
+
+void LoadContext::dependsOnBroken(const std::string& contentPath) {
+    if (std::find(brokenDependencies.begin(), brokenDependencies.end(), contentPath) != brokenDependencies.end()) return;
+    brokenDependencies.push_back(contentPath);
+    const std::string first = fmt::format("depends on \"{}\", which failed to load", contentPath);
+    if (brokenDependencies.size() == 1) {
+        error(first);
+        brokenDependencyLine = errors.size() - 1;
+        return;
+    }
+    std::string& line = errors[brokenDependencyLine];
+    const std::string head = fmt::format("depends on \"{}\"", brokenDependencies.front());
+    line.erase(line.rfind(head));
+    const size_t others = brokenDependencies.size() - 1;
+    line += fmt::format("{} and {} other asset{} that failed to load", head, others, others == 1 ? "" : "s");
+}
 
 void LoadContext::errorAt(const std::string& ptr, const std::string& message) {
     const int line = doc ? doc->lineOf(ptr) : 0;
@@ -135,7 +153,10 @@ void copyRecord(const TypeInfo* info, const void* src, void* dst, const CopyCont
 std::shared_ptr<Asset> loadAssetRef(LoadContext& ctx, const std::string& path) {
     Content* content = ctx.content ? ctx.content : &Content::instance();
     auto a = content->loadAsset(path);
-    if (!a) ctx.error(fmt::format("no asset \"{}\" in the content", path));
+    if (!a && content->isBroken(path))
+        ctx.dependsOnBroken(path);
+    else if (!a)
+        ctx.error(fmt::format("no asset \"{}\" in the content", path));
     return a;
 }
 

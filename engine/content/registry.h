@@ -52,9 +52,14 @@ struct LoadContext {
     std::function<Object*(const std::string& path)> resolveObject;
     // Work that needs the whole tree (object and component references).
     std::vector<std::function<void()>> fixups;
+    std::vector<std::string> brokenDependencies;
+    size_t brokenDependencyLine = 0;  // index in `errors`
 
     // Records "file:line: field 'name': message".
     void error(const std::string& message);
+    // A reference to an asset that is there but broken: one line for the file, at the
+    // first such reference, naming how many broken assets it needs.
+    void dependsOnBroken(const std::string& contentPath);
     void errorAt(const std::string& pointer, const std::string& message);
     bool ok() const { return errors.empty(); }
     std::string fieldName() const;  // the pointer in "a/b/0" form

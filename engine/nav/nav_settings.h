@@ -5,6 +5,9 @@ namespace engine::nav {
 // How hard agents work to steer around each other. Each step up costs more per agent.
 enum class AvoidanceQuality { None = 0, Low = 1, Medium = 2, High = 3 };
 
+// The most agents one crowd can be made for, whatever the settings ask.
+inline constexpr int kCrowdCapacityLimit = 16000;
+
 struct NavSettings {
     // The agent the mesh is baked for: it keeps this far from walls, needs this much
     // headroom, steps up this much and walks up slopes this steep.

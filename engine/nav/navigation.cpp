@@ -64,7 +64,7 @@ bool NavigationSystem::rebuild() {
     auto query = std::unique_ptr<dtNavMeshQuery, QueryDeleter>(dtAllocNavMeshQuery());
     auto crowd = std::unique_ptr<dtCrowd, CrowdDeleter>(dtAllocCrowd());
     // The crowd's neighbour grid numbers its entries in 16 bits, four per agent.
-    constexpr int kCrowdLimit = 16000;
+    constexpr int kCrowdLimit = kCrowdCapacityLimit;
     if (m.settings.maxAgents > kCrowdLimit)
         log::warning(fmt::format("Walkable mesh: a crowd holds at most {} agents, not {}", kCrowdLimit, m.settings.maxAgents));
     const int maxAgents = std::clamp(m.settings.maxAgents, 1, kCrowdLimit);

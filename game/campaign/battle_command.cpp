@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +17,12 @@
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/data/LevelData.h"
+#include "game/data/LevelDataCheck.h"
 #include "game/register_types.h"
 
 namespace fs = std::filesystem;
@@ -87,24 +92,67 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
     return true;
 }
 
-bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::string& error) {
+// A unit name is a template name of the Knights folder, never a path.
+bool isUnitName(const std::string& n) {
+    if (n.empty() || n.size() > 64 || n.front() == '.' || n.front() == ' ') return false;
+    for (unsigned char c : n)
+        if (c < 0x20 || c == '/' || c == '\\' || c == ':') return false;
+    return true;
+}
+
+// Positions are meters on the field; anything this far out is no position at all.
+constexpr double kFarthestPosition = 1e6;
+
+bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::vector<int>& lines, std::string& error) {
     engine::JsonError err;
     auto doc = engine::readJsonFile(file, file, err);
     if (!doc) return error = err.text(), false;
     const engine::Json& j = doc->root;
     if (!j.is_object() || !j.contains("units") || !j["units"].is_array())
         return error = fmt::format("{}:1: expected {{\"units\": [...]}}", file), false;
+    if (j["units"].empty()) return error = fmt::format("{}:{}: field 'units': the army has no units", file, doc->lineOf("/units")), false;
     for (size_t i = 0; i < j["units"].size(); ++i) {
         const engine::Json& u = j["units"][i];
-        const std::string where = fmt::format("{}:{}: field 'units/{}'", file, doc->lineOf("/units/" + std::to_string(i)), i);
+        const int line = doc->lineOf("/units/" + std::to_string(i));
+        const std::string where = fmt::format("{}:{}: field 'units/{}'", file, line, i);
         if (!u.is_object() || !u.contains("unit") || !u["unit"].is_string())
             return error = where + ": expected {\"unit\": name, \"position\": [x, z]}", false;
+        const std::string name = u["unit"].get<std::string>();
+        if (!isUnitName(name))
+            return error = fmt::format("{}: \"{}\" is not a unit name (a template name of the Knights folder)", where, name), false;
         const engine::Json& p = u.value("position", engine::Json());
         if (!p.is_array() || (p.size() != 2 && p.size() != 3) || !p[0].is_number() || !p.back().is_number())
             return error = where + ": expected a position [x, z]", false;
-        army.push_back({u["unit"].get<std::string>(), {p[0].get<float>(), 0, p.back().get<float>()}});
+        const double x = p[0].get<double>(), z = p.back().get<double>();
+        if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > kFarthestPosition || std::fabs(z) > kFarthestPosition)
+            return error = fmt::format("{}: the position {} is not on the field", where, p.dump()), false;
+        army.push_back({name, {static_cast<float>(x), 0, static_cast<float>(z)}});
+        lines.push_back(line);
     }
     return true;
+}
+
+// What the loaded battle scene can take of the army file: known units, ground under each
+// and no more units than the walkable mesh's crowd holds beside the Enemy army.
+std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std::vector<int>& lines, const std::string& file,
+                                  int enemyUnits) {
+    const auto* nav = engine::nav::NavigationSystem::of(engine::world());
+    const int crowd = nav ? std::min(nav->settings().maxAgents, engine::nav::kCrowdCapacityLimit) : 0;
+    const int room = std::max(0, crowd - enemyUnits);
+    if (static_cast<int>(army.size()) > room)
+        return fmt::format("{}: the army has {} units; the field's crowd holds {} agents, {} of them the Enemy army's, so at most {} Knights",
+                           file, army.size(), crowd, enemyUnits, room);
+    for (size_t i = 0; i < army.size(); ++i) {
+        const ArmyEntry& e = army[i];
+        const std::string where = fmt::format("{}:{}: field 'units/{}'", file, lines[i], i);
+        const std::string path = "Knights/" + e.unit;
+        if (!engine::content().exists(path) || !engine::content().load<engine::Template>(path))
+            return fmt::format("{}: there is no unit \"{}\" in the Knights folder", where, e.unit);
+        engine::physics::RaycastHit hit;
+        if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
+            return fmt::format("{}: no ground under the position [{}, {}]", where, e.position.x, e.position.z);
+    }
+    return {};
 }
 
 std::string resultLine(const BattleResult& r, uint64_t seed) {
@@ -123,7 +171,12 @@ std::string resultLine(const BattleResult& r, uint64_t seed) {
 class BattleCommandLink : public engine::Component {
 public:
     std::function<void(AutoBattle&)> configure;
+    std::function<bool()> acceptsScene;  // false: refused (said in an error line), quits
     void start() override {
+        if (acceptsScene && !acceptsScene()) {
+            engine::world().requestQuit();
+            return;
+        }
         if (AutoBattle* b = engine::world().findObjectOfType<AutoBattle>()) {
             configure(*b);
         } else {
@@ -147,7 +200,8 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         return 2;
     }
     std::vector<ArmyEntry> army;
-    if (!o.armyFile.empty() && !readArmy(o.armyFile, army, error)) {
+    std::vector<int> armyLines;
+    if (!o.armyFile.empty() && !readArmy(o.armyFile, army, armyLines, error)) {
         std::fprintf(stderr, "vexhold battle: %s\n", error.c_str());
         return 2;
     }
@@ -170,7 +224,19 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         bool levelKnown = true;
         hooks.started = [&](engine::App& app) {
             const auto data = LevelData::load();
-            const int levels = data ? static_cast<int>(data->levels.size()) : 0;
+            if (!data) {
+                engine::log::error("Battle: the level data (\"Level data\") failed to load; no battle is set up");
+                levelKnown = false;
+                app.world().requestQuit();
+                return;
+            }
+            if (const std::string why = checkLevelDataAgainstFolders(*data); !why.empty()) {
+                engine::log::error("Battle: " + why + "; no battle is set up");
+                levelKnown = false;
+                app.world().requestQuit();
+                return;
+            }
+            const int levels = static_cast<int>(data->levels.size());
             if (o.level > levels) {
                 engine::log::error(fmt::format("Battle: there is no level {}; the level table has {}", o.level, levels));
                 levelKnown = false;
@@ -185,6 +251,17 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             engine::Object& link = app.world().createObject("Battle command");
             link.keepAcrossScenes();
             auto& l = link.addComponent<BattleCommandLink>();
+            if (!army.empty()) {
+                int enemies = 0;
+                for (const auto& u : data->levels[static_cast<size_t>(o.level - 1)].units) enemies += u ? 1 : 0;
+                l.acceptsScene = [&, enemies] {
+                    const std::string why = checkArmyAgainstScene(army, armyLines, o.armyFile, enemies);
+                    if (why.empty()) return true;
+                    engine::log::error("Battle: " + why);
+                    levelKnown = false;
+                    return false;
+                };
+            }
             l.configure = [&](AutoBattle& b) {
                 b.army = army;
                 b.spread = o.spread;
@@ -204,6 +281,10 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         }
         engine::log::setConsoleLevel(engine::log::Level::Info);
         if (!levelKnown) {
+            exitCode = 2;
+            break;
+        }
+        if (rc == 2) {  // refused before the battle, with its own line
             exitCode = 2;
             break;
         }

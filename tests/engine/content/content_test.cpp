@@ -117,6 +117,33 @@ TEST_F(ContentTest, JsonAllowsCommentsAndTrailingCommas) {
     EXPECT_FALSE(parseJson("{ \"a\": 1, \"a\": 2 }", "t.json", err));
 }
 
+// One broken file is one line at its source; files that need it say so, once each.
+TEST_F(ContentTest, ABrokenFileIsOneLineAndItsDependentsSayTheyDependOnIt) {
+    EXPECT_FALSE(content().loadAsset("Chain/user"));
+    EXPECT_FALSE(content().loadAsset("Chain/two"));
+    EXPECT_FALSE(content().loadAsset("Chain/missing"));
+    EXPECT_TRUE(content().isBroken("Chain/broken"));
+    std::vector<std::string> errors;
+    for (auto& l : logs.lines)
+        if (l.level == log::Level::Error) errors.push_back(l.text);
+    EXPECT_THAT(errors, ::testing::ElementsAre(
+                            ::testing::HasSubstr("resources/Chain/broken.json:4:"),
+                            ::testing::HasSubstr("resources/Chain/user.json:3: field 'components/0/ragdoll': depends on \"Chain/broken\", which failed to load"),
+                            ::testing::HasSubstr("resources/Chain/also broken.json:2: field 'components/0/type': unknown component type"),
+                            ::testing::HasSubstr("resources/Chain/two.json:3: field 'components/0/ragdoll': depends on \"Chain/broken\" and 1 other asset that failed to load"),
+                            ::testing::HasSubstr("resources/Chain/missing.json:2: field 'components/0/ragdoll': no asset \"Chain/nowhere\" in the content")));
+}
+
+// Folders are read by position: one broken file must not move the others up a place.
+TEST_F(ContentTest, AFolderWithABrokenFileLoadsAsNothingAndNamesIt) {
+    std::string skipped;
+    EXPECT_TRUE(content().loadAll<Template>("Chain", &skipped).empty());
+    EXPECT_EQ(skipped, "Chain/also broken");
+    skipped.clear();
+    EXPECT_EQ(content().loadAll<Template>("Squad", &skipped).size(), 2u);
+    EXPECT_EQ(skipped, "");
+}
+
 }  // namespace
 
 namespace {
