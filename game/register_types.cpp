@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "game/battle/Archer.h"
 #include "game/battle/ArrowFlight.h"
+#include "game/battle/BattleFraming.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/OnSlapHit.h"
 #include "game/battle/RestingBody.h"
@@ -43,6 +44,7 @@ void registerAllTypes() {
     r.add<AutoBattle>("AutoBattle");
     r.add<CharacterPlacement>("CharacterPlacement");
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
+    r.add<BattleFraming>("BattleFraming");
 }
 
 }  // namespace Vexhold

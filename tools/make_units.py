@@ -89,7 +89,7 @@ def health_bar(side):
     return {
         "name": "Health", "position": [0, 2.35, 0], "scale": [0.01, 0.01, 0.01],
         "components": [{"type": "Canvas", "renderMode": "world space"},
-                       {"type": "RectTransform", "sizeDelta": [120, 16]}],
+                       {"type": "RectTransform", "sizeDelta": [120, 20]}],
         "children": [{
             "name": "Healthbar",
             "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},

@@ -60,6 +60,9 @@ struct CameraFrame {
     Vec3 position{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     Color background;
     float nearClip = 0.3f, farClip = 1000;
+    bool sky = false;
+    Color skyTop;
+    float fogStart = 0, fogEnd = 0;  // fogEnd 0: no fog
 
     // The light.
     bool hasLight = false;
