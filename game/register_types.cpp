@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "game/battle/Archer.h"
 #include "game/battle/ArrowFlight.h"
+#include "game/battle/BattleFraming.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/OnSlapHit.h"
 #include "game/battle/RestingBody.h"
@@ -89,6 +90,7 @@ void registerAllTypes() {
     r.add<::Indicator_Scale>("Indicator_Scale");
     r.add<btnUnlockAll>("btnUnlockAll");
     r.add<Rate_Control>("Rate_Control");
+    r.add<BattleFraming>("BattleFraming");
 }
 
 }  // namespace Vexhold

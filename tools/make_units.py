@@ -89,7 +89,7 @@ def health_bar(side):
     return {
         "name": "Health", "position": [0, 2.35, 0], "scale": [0.01, 0.01, 0.01],
         "components": [{"type": "Canvas", "renderMode": "world space"},
-                       {"type": "RectTransform", "sizeDelta": [120, 16]}],
+                       {"type": "RectTransform", "sizeDelta": [120, 20]}],
         "children": [{
             "name": "Healthbar",
             "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -172,12 +172,15 @@ def unit_template(kind, folder):
         {"type": "NavMeshAgent", "speed": k["speed"], "acceleration": 14, "angularSpeed": 540,
          "radius": 0.45 * s, "height": 1.9 * s, "stoppingDistance": k["reach"]},
         {"type": "CapsuleCollider", "center": [0, 0.95, 0], "radius": 0.35, "height": 1.9},
-        {"type": "AudioSource", "clip": "Sounds/run", "loop": True, "playOnAwake": False, "volume": 0.25},
+        # Footsteps are placed in the scene: the nearest few are heard, softer with distance.
+        {"type": "AudioSource", "clip": "Sounds/run", "loop": True, "playOnAwake": False, "volume": 0.3,
+         "spatial": True, "minDistance": 6, "maxDistance": 90},
         {"type": "Animator", "controller": "Anim/" + kind + "/controller"},
     ]
     children = [body(kind, side), health_bar(side), dust(),
                 {"name": "SoundHello", "components": [
-                    {"type": "AudioSource", "clip": side["hello"], "playOnAwake": False, "volume": 0.6}]}]
+                    {"type": "AudioSource", "clip": side["hello"], "playOnAwake": False, "volume": 0.6,
+                     "spatial": True, "minDistance": 12, "maxDistance": 120}]}]
     ranged = k.get("ranged")
     if ranged:
         children.append({"name": "Arrow spawner", "position": [0.15, 1.45, 0.6], "rotation": [-8, 0, 0]})

@@ -30,15 +30,17 @@ def main():
     clipped = sum(1 for s in samples if s >= 32767 or s <= -32768)
     peak = max(max(samples), -min(samples))
     window = 2 * a.rate  # one second of stereo
-    loudest, loudest_at = 0.0, 0
+    loudest, loudest_at, worst = 0.0, 0, 0.0
     for start in range(0, n - window + 1, window):
         chunk = samples[start:start + window]
         rms = math.sqrt(sum(s * s for s in chunk) / len(chunk))
         if rms > loudest:
             loudest, loudest_at = rms, start // window
+        worst = max(worst, sum(1 for s in chunk if s >= 32767 or s <= -32768) / len(chunk))
     db = lambda v: 20 * math.log10(v / 32768) if v > 0 else float("-inf")
     print(f"{a.file}: {n // 2 / a.rate:.1f} s, {clipped} of {n} samples at full scale "
-          f"({100.0 * clipped / n:.3f}%), peak {db(peak):.1f} dBFS, loudest second {loudest_at} at {db(loudest):.1f} dBFS RMS")
+          f"({100.0 * clipped / n:.3f}%; {100.0 * worst:.1f}% in the worst second), peak {db(peak):.1f} dBFS, "
+          f"loudest second {loudest_at} at {db(loudest):.1f} dBFS RMS")
     if a.max_clipped >= 0 and clipped > a.max_clipped:
         return 1
     return 0

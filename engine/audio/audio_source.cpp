@@ -24,6 +24,8 @@ bool AudioSource::isPlaying() const { return audio::mixer().playingCountOf(*this
 
 int AudioSource::playingCount() const { return audio::mixer().playingCountOf(*this); }
 
+bool AudioSource::isHeard() const { return audio::mixer().heardCountOf(*this) > 0; }
+
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
     if (!c || !isActiveAndEnabled()) return;
     audio::mixer().play(c, this, volumeScale, false);
@@ -43,6 +45,9 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
+        .field("spatial", &AudioSource::spatial)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)

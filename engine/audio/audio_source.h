@@ -1,7 +1,8 @@
 #pragma once
 // A sound emitter on a scene object: its own clip (play, stop, pause, loop) and any
-// number of overlapping one-shots. No 3D placement: every source is heard at full
-// volume times its own. Disabling the source, or its object, cuts all its sounds.
+// number of overlapping one-shots. A spatial source is panned and quietened by where it
+// stands from the scene's AudioListener; others are heard at their own volume wherever
+// they are. Disabling the source, or its object, cuts all its sounds.
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
@@ -20,6 +21,9 @@ public:
     bool loop = false;
     bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled
     bool mute = false;
+    bool spatial = false;     // placed in the scene for the listener
+    float minDistance = 5;    // spatial: full volume up to this far from the listener
+    float maxDistance = 120;  // spatial: silent from this far on
 
     // Starts `clip` from its beginning (restarting it when it plays already).
     void play();
@@ -33,6 +37,8 @@ public:
     void playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
     // How many sounds of this source are sounding now.
     int playingCount() const;
+    // Some sound of this source is on the device now (a crowd's loops keep time unheard).
+    bool isHeard() const;
 
     void onEnable() override;
     void onDisable() override;

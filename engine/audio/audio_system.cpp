@@ -1,6 +1,8 @@
 #include "engine/audio/audio_system.h"
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/mixer.h"
+#include "engine/core/object.h"
 #include "engine/core/log.h"
 
 namespace engine::audio {
@@ -20,6 +22,15 @@ AudioSystem::~AudioSystem() {
     if (ownsDevice_) mixer().closeDevice();
 }
 
-void AudioSystem::frameUpdate(float) { mixer().refresh(); }
+void AudioSystem::frameUpdate(float) {
+    AudioListener* l = AudioListener::current();
+    if (!l || l->object().world() != &world_) {
+        mixer().refresh();
+        return;
+    }
+    const Object& o = l->object();
+    const Listener ears{o.position(), o.rotation() * vec::right, o.rotation() * vec::forward};
+    mixer().refresh(&ears);
+}
 
 }  // namespace engine::audio

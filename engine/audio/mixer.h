@@ -1,13 +1,23 @@
 #pragma once
-// The channel pool behind every audio source. With a device open each channel is an
-// SDL_mixer channel; without one (headless, no sound card, muted run) a channel sounds
-// for its clip's length in unscaled time, so game code sees the same playback either way.
+// The voices behind every audio source. A voice is one playback; with a device open the
+// voices that are heard sit on SDL_mixer channels, and the rest keep their time silently
+// (as every voice does with no device: headless, no sound card, muted run), so game code
+// sees the same playback either way.
+//
+// What is heard is kept in bounds: at most kLoopCopiesHeard copies of one looping clip at
+// once (the nearest to the listener; each copy starts at its own point of the loop, so a
+// crowd's footsteps do not pound in step), one-shots take a channel before any loop, the
+// channels sum with headroom, and a limiter on the finished mix keeps every sample below
+// full scale. Spatial sources are panned and turned down by distance from the listener.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/audio/limiter.h"
+#include "engine/audio/spatial.h"
 #include "engine/core/handle.h"
 
 struct Mix_Chunk;
@@ -19,7 +29,7 @@ class AudioSource;
 
 namespace engine::audio {
 
-// One playback on one channel; stale once the channel has moved on.
+// One playback on one voice; stale once the voice has moved on.
 struct Voice {
     int channel = -1;
     uint64_t serial = 0;
@@ -28,7 +38,12 @@ struct Voice {
 
 class Mixer {
 public:
-    static constexpr int kChannels = 64;
+    static constexpr int kChannels = 256;         // voices sounding (heard or not) at once
+    static constexpr int kDeviceChannels = 32;    // voices heard at once
+    static constexpr int kLoopCopiesHeard = 4;    // copies of one looping clip heard at once
+    static constexpr int kLoopPhases = 4;         // start points a looping clip is heard from
+    static constexpr float kHeadroom = 0.3f;      // each channel's share of full scale in the sum
+    static constexpr float kMakeUp = 2.4f;        // gain of the finished mix into the limiter
 
     static Mixer& instance();
     // Drops the device copy of a clip that is going away.
@@ -39,17 +54,21 @@ public:
     void closeDevice();
     bool deviceOpen() const { return deviceOpen_; }
 
-    // Starts `clip` for `owner` on a free channel, or on the oldest channel that is not
+    // Starts `clip` for `owner` on a free voice, or on the oldest voice that is not
     // looping when all are busy; an invalid voice when there is none to take.
     Voice play(const std::shared_ptr<AudioClip>& clip, const AudioSource* owner, float volumeScale, bool loop);
     void stop(Voice v);
     void stopAllOf(const AudioSource& owner);
     void setPausedAllOf(const AudioSource& owner, bool paused);
     bool isPlaying(Voice v) const;
+    // The voice sits on a device channel and is heard.
+    bool isHeard(Voice v) const;
     int playingCountOf(const AudioSource& owner) const;
+    int heardCountOf(const AudioSource& owner) const;
     int playingCount() const;
     // The names of the clips sounding now, oldest first.
     std::vector<std::string> playingClipNames() const;
+    int heardCount() const;
 
     // Global volume and mute, applied to every channel at once.
     void setMasterVolume(float v);
@@ -57,8 +76,13 @@ public:
     void setMuted(bool m);
     bool muted() const { return muted_; }
 
-    // Frees finished channels and follows each source's volume and mute flag.
-    void refresh();
+    // Frees finished voices, picks the loops that are heard, follows each source's volume,
+    // mute flag and place for `listener` (none: spatial sources sound as plain ones).
+    void refresh(const Listener* listener = nullptr);
+
+    // What the limiter saw since the device opened (or the last reset).
+    Limiter::Stats limiterStats() const;
+    void resetLimiterStats();
 
 private:
     struct Channel {
@@ -69,10 +93,17 @@ private:
         float volumeScale = 1;
         int appliedVolume = -1;
         bool loop = false;
-        bool onDevice = false;
+        int device = -1;      // the device channel it is heard on, -1 when not heard
         bool paused = false;
-        double startedAt = 0;  // unscaled seconds, for timed channels
+        double startedAt = 0;  // unscaled seconds, for voices not heard
         double pausedAt = 0;
+        float listenerDistance = 0;
+        Placement placement;
+        int appliedAngle = -1, appliedDistance = -1;
+    };
+    struct LoopPhases {
+        std::array<Mix_Chunk*, kLoopPhases> chunks{};
+        std::array<std::vector<uint8_t>, kLoopPhases> data;
     };
 
     Mixer() = default;
@@ -82,13 +113,23 @@ private:
     void release(int index);
     void applyVolume(int index);
     Mix_Chunk* chunkFor(const AudioClip& clip);
+    Mix_Chunk* loopPhase(const AudioClip& clip, uint64_t serial);
+    // Puts voice `index` on a device channel; one-shots may take the channel of a loop.
+    bool hear(int index);
+    void unhear(int index);
+    int freeDeviceChannel() const;
+    int loopCopiesHeard(const AudioClip* clip) const;
+    void place(int index, const Listener* listener);
 
     Channel channels_[kChannels];
+    std::array<int, kDeviceChannels> deviceVoice_{};  // the voice on each device channel, -1 when free
     uint64_t nextSerial_ = 1;
     float master_ = 1;
     bool muted_ = false;
     bool deviceOpen_ = false;
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
+    std::unordered_map<const AudioClip*, std::unique_ptr<LoopPhases>> phases_;
+    std::unique_ptr<Limiter> limiter_;
 };
 
 inline Mixer& mixer() { return Mixer::instance(); }

@@ -94,6 +94,10 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .field("nearClip", &Camera::nearClip)
         .field("farClip", &Camera::farClip)
         .field("background", &Camera::background)
+        .field("sky", &Camera::sky)
+        .field("skyTop", &Camera::skyTop)
+        .field("fogStart", &Camera::fogStart)
+        .field("fogEnd", &Camera::fogEnd)
         .field("depth", &Camera::depth)
         .field("targetTexture", &Camera::targetTexture);
 }

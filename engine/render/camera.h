@@ -26,6 +26,13 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000;
     Color background{0.45f, 0.62f, 0.82f, 1};
+    // With a sky, the background is the colour at the horizon and skyTop the colour
+    // straight up, blended between; surfaces fade into the horizon colour from fogStart to
+    // fogEnd (metres from the camera), so the ground meets the sky without an edge.
+    bool sky = false;
+    Color skyTop{0.2f, 0.42f, 0.78f, 1};
+    float fogStart = 0;
+    float fogEnd = 0;  // 0: no fog
     int depth = 0;  // cameras draw in ascending depth; the deepest one is on top
     // Set: the camera draws into this texture (a RenderTexture) instead of the screen,
     // before the screen's cameras, so interface images show this frame's picture.

@@ -94,6 +94,10 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     out.background = camera.background;
     out.nearClip = camera.nearClip;
     out.farClip = camera.farClip;
+    out.sky = camera.sky;
+    out.skyTop = camera.skyTop;
+    out.fogStart = camera.fogStart;
+    out.fogEnd = camera.fogEnd > camera.fogStart ? camera.fogEnd : 0;
 
     startBatches(out.opaque);
     startBatches(out.casters);

@@ -62,6 +62,9 @@ struct CameraFrame {
     // Drawn into a texture: rows from the top, so interface images show it upright.
     const Texture* target = nullptr;
     float nearClip = 0.3f, farClip = 1000;
+    bool sky = false;
+    Color skyTop;
+    float fogStart = 0, fogEnd = 0;  // fogEnd 0: no fog
 
     // The light.
     bool hasLight = false;

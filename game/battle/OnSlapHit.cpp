@@ -20,7 +20,7 @@ void OnSlapHit::SlapHit_Go() {
     engine::Handle<OnSlapHit> self(this);
     if (SoundManager* sm = SoundManager::instance(); sm && !SoundHits.empty()) {
         const int i = engine::random().range(0, static_cast<int>(SoundHits.size()));
-        sm->sound_and_kill(SoundHits[static_cast<size_t>(i)]);
+        sm->sound_and_kill(SoundHits[static_cast<size_t>(i)], object().position());
     }
     for (auto& p : ParticleHit_Effects)
         if (p) p->play();

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game/battle/Archer.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/WalkArea.h"
@@ -22,6 +23,7 @@ void Unit::reflect(engine::TypeBuilder<Unit>& t) {
         .field("attackTag", &Unit::attackTag)
         .field("ragdoll", &Unit::ragdoll)
         .field("runAudio", &Unit::runAudio)
+        .field("healthBarMinPixels", &Unit::healthBarMinPixels)
         .field("spread", &Unit::spread)
         .field("maxAlliesPerEnemy", &Unit::maxAlliesPerEnemy)
         .field("dead", &Unit::dead)
@@ -83,7 +85,11 @@ void Unit::start() {
     animator = object().getComponent<engine::anim::Animator>();
     health = object().findChild("Health");
     healthbar = health ? health->findChild("Healthbar") : nullptr;
-    if (health) health->setActive(false);
+    if (health) {
+        health->setActive(false);
+        barLocalPosition_ = health->localPosition();
+        barLocalScale_ = health->localScale();
+    }
     if (healthbar)
         if (auto* s = healthbar->getComponent<engine::ui::Slider>()) s->setMaxValue(lives);
     startLives = lives;
@@ -102,11 +108,24 @@ void Unit::updateHealthBar() {
     if (!health->activeSelf()) health->setActive(true);
     if (engine::Camera* cam = engine::Camera::main()) {
         const Vec3 p = object().position();
-        const Vec3 c = cam->object().position();
-        health->lookAt(2.f * p - c);
+        // Above the head, whatever the pose, and wide enough to read from where the camera is.
+        const Vec3 s = object().lossyScale();
+        const Vec3 above = p + Vec3(0, barLocalPosition_.y * s.y, 0);
+        const Vec3 a = cam->worldToScreenPoint(above);
+        const Vec3 b = cam->worldToScreenPoint(above + cam->object().rotation() * engine::vec::right);
+        float grow = 1;
+        if (auto* rt = health->getComponent<engine::ui::RectTransform>(); rt && a.z > 0 && b.z > 0) {
+            const float pixelsPerMetre = glm::length(glm::vec2(b) - glm::vec2(a));
+            const float metres = rt->sizeDelta.x * barLocalScale_.x * s.x;
+            if (pixelsPerMetre > 0 && metres > 0) grow = std::max(1.f, healthBarMinPixels / (pixelsPerMetre * metres));
+        }
+        health->setLocalScale(barLocalScale_ * grow);
+        health->setPosition(above + Vec3(0, (grow - 1) * 0.15f * s.y, 0));
+        // Square to the screen, so a crowd's bars line up instead of tilting with the view.
+        health->setRotation(cam->object().rotation());
     }
     if (healthbar)
-        if (auto* s = healthbar->getComponent<engine::ui::Slider>()) s->setValue(lives);
+        if (auto* sl = healthbar->getComponent<engine::ui::Slider>()) sl->setValue(lives);
 }
 
 bool readyForKnock(engine::Rigidbody& body) {

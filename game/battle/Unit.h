@@ -38,6 +38,9 @@ public:
     engine::Handle<engine::anim::Animator> animator;
     engine::Handle<engine::AudioSource> source;
     engine::Vec3 randomTarget{0, 0, 0};
+    // The health bar is never shown narrower than this on screen (pixels), however far
+    // the camera is; it grows from its authored size to stay readable in a crowd.
+    float healthBarMinPixels = 34;
     engine::Handle<WalkArea> area;
     engine::Handle<engine::ParticleSystem> dustEffect;
     int maxAlliesPerEnemy = 1;
@@ -77,6 +80,8 @@ private:
     engine::Handle<engine::Object> countedTarget_;
     std::map<std::string, int> attackerCounts_;
     float airborne_ = 0;  // seconds since a knock threw this unit up
+    engine::Vec3 barLocalPosition_{0, 0, 0};
+    engine::Vec3 barLocalScale_{1, 1, 1};
 };
 
 // A knock throws a unit straight up: only a unit standing on the ground can be thrown (one

@@ -7,6 +7,7 @@ namespace Vexhold {
 void SoundManager::reflect(engine::TypeBuilder<SoundManager>& t) {
     t.field("myClips", &SoundManager::myClips)
         .field("clipSlapHits", &SoundManager::clipSlapHits)
+        .field("hitSoundReach", &SoundManager::hitSoundReach)
         .method("soundSlapHit", &SoundManager::soundSlapHit)
         .method("Onclick_Mute", &SoundManager::Onclick_Mute)
         .method("soundHitBlue", &SoundManager::soundHitBlue)
@@ -42,19 +43,32 @@ void SoundManager::soundNotEnoughCoin() { playSlot(6); }
 void SoundManager::soundMenuBeep() { playSlot(7); }
 void SoundManager::soundSquish() { playSlot(8); }
 
-void SoundManager::sound_and_kill(std::shared_ptr<engine::AudioClip> _clip) {
-    if (!_clip) return;
+engine::AudioSource* SoundManager::limitedSound(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip) return nullptr;
     engine::Object& me = object();
-    if (static_cast<int>(me.childCount()) > Max_Total_Sound) return;
-    const std::string name = _clip->name();
+    if (static_cast<int>(me.childCount()) > Max_Total_Sound) return nullptr;
+    const std::string name = clip->name();
     int similar = 0;
     for (size_t i = 0; i < me.childCount(); ++i)
         if (me.child(i)->name() == name) ++similar;
-    if (similar > MaxSound_Similar) return;
+    if (similar > MaxSound_Similar) return nullptr;
     engine::Object& child = engine::world().createObject(name, &me);
     auto& source = child.addComponent<engine::AudioSource>();
-    source.playOneShot(_clip);
     engine::world().destroy(child, 1.0f);
+    return &source;
+}
+
+void SoundManager::sound_and_kill(std::shared_ptr<engine::AudioClip> _clip) {
+    if (engine::AudioSource* s = limitedSound(_clip)) s->playOneShot(_clip);
+}
+
+void SoundManager::sound_and_kill(std::shared_ptr<engine::AudioClip> _clip, const engine::Vec3& _at) {
+    engine::AudioSource* s = limitedSound(_clip);
+    if (!s) return;
+    s->object().setPosition(_at);
+    s->spatial = true;
+    s->minDistance = hitSoundReach;
+    s->playOneShot(_clip);
 }
 
 void SoundManager::soundSlapHit() {

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace Vexhold {
 
@@ -23,6 +24,10 @@ public:
 
     void sound(std::shared_ptr<engine::AudioClip> _clip);
     void sound_and_kill(std::shared_ptr<engine::AudioClip> _clip);
+    // The same limited sound, heard from `_at` in the scene (a blow where it lands).
+    void sound_and_kill(std::shared_ptr<engine::AudioClip> _clip, const engine::Vec3& _at);
+    // How far a blow carries at full volume before it fades with distance.
+    float hitSoundReach = 18;
     void soundSlapHit();
     void Onclick_Mute(bool _isMute);
 
@@ -42,6 +47,7 @@ public:
 
 private:
     void playSlot(size_t slot);
+    engine::AudioSource* limitedSound(const std::shared_ptr<engine::AudioClip>& clip);
     static inline engine::Handle<SoundManager> instance_;
 };
 

@@ -43,6 +43,8 @@ bool GlRenderer::init(std::string& error) {
     if (!(particle_ = buildProgram(kParticleVertex, kParticleFragment, "", "particle", error))) return false;
     if (!(line_ = buildProgram(kLineVertex, kLineFragment, "", "line", error))) return false;
     if (!(overlay_ = buildProgram(kOverlayVertex, kOverlayFragment, "", "overlay", error))) return false;
+    if (!(sky_ = buildProgram(kSkyVertex, kSkyFragment, "", "sky", error))) return false;
+    glGenVertexArrays(1, &skyVao_);
     litU_ = uniformsOf(lit_);
     unlitU_ = uniformsOf(unlit_);
 
@@ -100,12 +102,12 @@ bool GlRenderer::init(std::string& error) {
 
 GlRenderer::~GlRenderer() {
     resources_.reset();
-    for (GLuint p : {lit_, unlit_, shadow_, particle_, line_, overlay_})
+    for (GLuint p : {lit_, unlit_, shadow_, particle_, line_, overlay_, sky_})
         if (p) glDeleteProgram(p);
     const GLuint buffers[] = {instanceVbo_, particleQuad_, particleVbo_, lineVbo_, overlayVbo_};
     glDeleteBuffers(5, buffers);
-    const GLuint arrays[] = {particleVao_, lineVao_, overlayVao_};
-    glDeleteVertexArrays(3, arrays);
+    const GLuint arrays[] = {particleVao_, lineVao_, overlayVao_, skyVao_};
+    glDeleteVertexArrays(4, arrays);
     const GLuint fbos[] = {frameFbo_, msaaFbo_, shadowFbo_};
     glDeleteFramebuffers(3, fbos);
     const GLuint rbs[] = {frameDepth_, msaaColor_, msaaDepth_};
@@ -118,7 +120,8 @@ GlRenderer::SurfaceUniforms GlRenderer::uniformsOf(GLuint p) const {
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
     return {u("uViewProjection"), u("uView"),         u("uTexture"),      u("uLightDirection"), u("uLightColor"),
             u("uAmbient"),        u("uShadowMap"),    u("uCascades"),     u("uShadowMatrix"),   u("uSplitFar"),
-            u("uNormalOffset"),   u("uShadowTexel"),  u("uShadowStrength"), u("uShadowDistance"), u("uReceiveShadows")};
+            u("uNormalOffset"),   u("uShadowTexel"),  u("uShadowStrength"), u("uShadowDistance"), u("uReceiveShadows"),
+            u("uCameraPosition"), u("uFogColor"),     u("uFog")};
 }
 
 // ------------------------------------------------------------------ targets
@@ -298,6 +301,9 @@ void GlRenderer::setSurfaceUniforms(GLuint program, const CameraFrame& f, bool l
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
     glUniformMatrix4fv(u.view, 1, GL_FALSE, glm::value_ptr(f.view));
     glUniform1i(u.texture, 0);
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(f.position));
+    glUniform3f(u.fogColor, f.background.r, f.background.g, f.background.b);
+    glUniform2f(u.fog, f.fogStart, f.fogEnd);
     if (!lit) return;
     glUniform3fv(u.lightDirection, 1, glm::value_ptr(f.lightDirection));
     const Vec3 lightColor = f.hasLight ? f.lightColor : Vec3(0);
@@ -324,6 +330,23 @@ void GlRenderer::setSurfaceUniforms(GLuint program, const CameraFrame& f, bool l
     }
 }
 
+void GlRenderer::drawSky(const CameraFrame& f) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_);
+    const Mat4 inverse = glm::inverse(f.viewProjection);
+    glUniformMatrix4fv(glGetUniformLocation(sky_, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(glGetUniformLocation(sky_, "uCameraPosition"), 1, glm::value_ptr(f.position));
+    glUniform3f(glGetUniformLocation(sky_, "uHorizon"), f.background.r, f.background.g, f.background.b);
+    glUniform3f(glGetUniformLocation(sky_, "uTop"), f.skyTop.r, f.skyTop.g, f.skyTop.b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::drawCamera(const CameraFrame& f, bool first) {
     int targetW = 0, targetH = 0;
     const GLuint targetFbo = f.target ? resources_->targetFramebuffer(*f.target, targetW, targetH) : 0;
@@ -345,6 +368,7 @@ void GlRenderer::drawCamera(const CameraFrame& f, bool first) {
     if (first || f.target) {
         glClearColor(f.background.r, f.background.g, f.background.b, f.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (f.sky) drawSky(f);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }

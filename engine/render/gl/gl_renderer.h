@@ -61,16 +61,18 @@ private:
     void shadowPass(const CameraFrame& f);
     void setSurfaceUniforms(GLuint program, const CameraFrame& f, bool lit);
     void drawBatch(const DrawBatch& b, size_t offset, GLuint divisor, GLsizei repeat);
+    void drawSky(const CameraFrame& f);
 
     struct SurfaceUniforms {
         GLint viewProjection, view, texture, lightDirection, lightColor, ambient, shadowMap, cascades, shadowMatrix,
-            splitFar, normalOffset, shadowTexel, shadowStrength, shadowDistance, receiveShadows;
+            splitFar, normalOffset, shadowTexel, shadowStrength, shadowDistance, receiveShadows, cameraPosition, fogColor, fog;
     };
     SurfaceUniforms uniformsOf(GLuint program) const;
 
     uint64_t device_ = 0;
     std::unique_ptr<Resources> resources_;
-    GLuint lit_ = 0, unlit_ = 0, shadow_ = 0, particle_ = 0, line_ = 0, overlay_ = 0;
+    GLuint lit_ = 0, unlit_ = 0, shadow_ = 0, particle_ = 0, line_ = 0, overlay_ = 0, sky_ = 0;
+    GLuint skyVao_ = 0;
     SurfaceUniforms litU_{}, unlitU_{};
 
     GLuint instanceVbo_ = 0;

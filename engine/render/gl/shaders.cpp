@@ -38,7 +38,15 @@ in vec2 vUv;
 in vec4 vColor;
 in float vDepth;
 uniform sampler2D uTexture;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, end; end 0 is no fog
 out vec4 fragColor;
+vec3 fogged(vec3 c) {
+    if (uFog.y <= 0.0) return c;
+    float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    return mix(c, uFogColor, f * f * (3.0 - 2.0 * f));
+}
 #ifdef LIT
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -81,10 +89,35 @@ void main() {
     // Ambient a little stronger from the sky than from the ground.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 light = ambient + uLightColor * ndl * lightReaching(n, ndl);
-    fragColor = vec4(base.rgb * light, base.a);
+    fragColor = vec4(fogged(base.rgb * light), base.a);
 #else
-    fragColor = base;
+    fragColor = vec4(fogged(base.rgb), base.a);
 #endif
+}
+)";
+
+// The sky: one triangle over the whole screen, coloured by how far up each pixel looks.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uHorizon;
+uniform vec3 uTop;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float up = clamp(dir.y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, pow(up, 0.55)), 1.0);
 }
 )";
 

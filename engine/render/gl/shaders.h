@@ -9,6 +9,9 @@ namespace engine::render::gl {
 // The scene's surfaces: lit ("Standard", with shadows) or unlit (colour times texture).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// A sky from the horizon colour up to the top colour, behind everything.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 // Depth into the shadow atlas: every cascade in one instanced draw.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

@@ -211,7 +211,7 @@ TEST_F(SourceTest, SourceFromContentReadsItsFieldsAndPlaysOnAwake) {
 TEST_F(SourceTest, FullMixerTakesTheOldestSoundButNeverALoop) {
     const int n = Audio::channelCount();
     ASSERT_GE(n, 32);  // a battle's worth of blows at once
-    auto hit = tone(2);
+    auto hit = tone(static_cast<float>(n) / 60 + 1);  // still sounding when the last one starts
     std::vector<AudioSource*> voices;
     AudioSource& music = source(tone(1), true);
     music.play();

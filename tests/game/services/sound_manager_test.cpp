@@ -49,6 +49,21 @@ TEST_F(Limiter, AtMostFourCopiesOfOneClip) {
     EXPECT_EQ(sm->object().child(4)->name(), other->name());
 }
 
+// A blow is heard from where it lands, through the same limits.
+TEST_F(Limiter, APlacedSoundStandsWhereItWasAskedFor) {
+    children(3, clip->name());
+    sm->sound_and_kill(clip, {12, 0, -4});
+    ASSERT_EQ(count(), 4u);
+    auto* s = sm->object().child(3)->getComponent<engine::AudioSource>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->spatial);
+    EXPECT_EQ(s->minDistance, sm->hitSoundReach);
+    EXPECT_EQ(sm->object().child(3)->position(), engine::Vec3(12, 0, -4));
+    EXPECT_TRUE(s->isPlaying());
+    sm->sound_and_kill(clip, {0, 0, 0});
+    EXPECT_EQ(count(), 4u);  // four like it: refused
+}
+
 TEST_F(Limiter, SoundChildrenGoAfterOneSecond) {
     sm->sound_and_kill(clip);
     EXPECT_EQ(count(), 1u);
