@@ -126,7 +126,7 @@ void CharacterPlacement::awake() {
     if (!levelData) {
         // The table was refused (its error line says why): stay on an empty screen rather
         // than send the player to the end of the campaign.
-        engine::log::error("CharacterPlacement: there is no level data, so this level cannot be played");
+        engine::log::error("CharacterPlacement: the level data (\"Level data\") failed to load, so this level cannot be played");
         stopped_ = true;
         return;
     }

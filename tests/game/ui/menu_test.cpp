@@ -265,7 +265,8 @@ TEST_F(LevelSelect, ALevelWhoseSceneIsNotInTheBuildLeavesTheMenuUsable) {
     m.openLevel(1);
     frames(40);
     EXPECT_EQ(engine::scenes::activeName(), "Menu");
-    EXPECT_TRUE(logs.containsError("Scene \"Nowhere\" is not in the build list"));
+    // The level table itself is refused for naming a scene the build does not have.
+    EXPECT_TRUE(logs.containsError("scene \"Nowhere\" is not in the build list"));
     EXPECT_TRUE(logs.containsError("Menu: level 2 could not be opened"));
     frames(1);
     EXPECT_TRUE(m.transition->currentState().isName("Reveal"));
