@@ -8,7 +8,9 @@
 #include "game/battle/RestingBody.h"
 #include "game/battle/Unit.h"
 #include "game/battle/WalkArea.h"
+#include "game/camera/CamController.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/CharacterSelector.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/campaign/EnemyArmy.h"
 #include "game/data/GLOBAL_VALUE.h"
@@ -52,6 +54,8 @@ void registerAllTypes() {
     r.add<EnemyArmy>("EnemyArmy");
     r.add<AutoBattle>("AutoBattle");
     r.add<CharacterPlacement>("CharacterPlacement");
+    r.add<CharacterSelector>("CharacterSelector");
+    r.add<CamController>("CamController");
     r.add<CharacterPlacement_SB>("CharacterPlacement_SB");
     r.add<::GoToScene>("GoToScene");
     r.add<BackToMenu>("BackToMenu");

@@ -45,6 +45,8 @@ PLAN = [
     (10, {"Knight": 0.4, "Giant": 0.2, "Crossbowman": 0.2, "Pyromancer": 0.2}, 0.75),
     (10, {"Giant": 0.3, "Knight": 0.3, "Pyromancer": 0.2, "Crossbowman": 0.2}, 0.85),
 ]
+# The battlefields the levels are fought on, in turn.
+SCENES = ["Meadow", "River ford", "Hill pass"]
 # The player's budget against the value of the army it faces: generous early, tight late.
 BUDGET_FACTOR_FIRST, BUDGET_FACTOR_LAST = 1.6, 1.4
 
@@ -82,7 +84,7 @@ def main():
             "gridSize": size,
             "units": units,
             "playerCoins": coins,
-            "scene": "Battle",
+            "scene": SCENES[i % len(SCENES)],
             "knights": [],
             "list_knightEnable": [OPENS_AT[k] <= i for k in KNIGHTS],
             "list_knight_Class": [],
@@ -92,7 +94,7 @@ def main():
         "levels": levels,
         "armyToEdit": 0,
         "customEnemyImages": [],
-        "customKnightImages": [],  # roster pictures come with the roster screen
+        "customKnightImages": ["Portraits/" + k for k in KNIGHTS],  # made by tools/make_portraits.cpp
         "list_enemyCosts": [COST[k] for k in KNIGHTS],
         "list_knightCosts": [COST[k] for k in KNIGHTS],
         "list_ShopCosts": [SHOP[k] for k in KNIGHTS],

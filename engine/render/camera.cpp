@@ -8,6 +8,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -48,6 +49,12 @@ void Camera::setScreenSize(Vec2 size) {
 
 float Camera::aspect() { return screen().x / screen().y; }
 
+float Camera::aspectRatio() const {
+    if (targetTexture && targetTexture->width > 0 && targetTexture->height > 0)
+        return static_cast<float>(targetTexture->width) / static_cast<float>(targetTexture->height);
+    return aspect();
+}
+
 Mat4 Camera::viewMatrix() const {
     const Vec3 p = object().position();
     const Quat q = object().rotation();
@@ -57,7 +64,7 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix() const {
     const float nearPlane = std::max(nearClip, 1e-4f);
     const float farPlane = std::max(farClip, nearPlane * 1.001f);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.f)), aspect(), nearPlane, farPlane);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.f)), aspectRatio(), nearPlane, farPlane);
 }
 
 Ray Camera::screenPointToRay(const Vec2& sp) const {
@@ -87,7 +94,8 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .field("nearClip", &Camera::nearClip)
         .field("farClip", &Camera::farClip)
         .field("background", &Camera::background)
-        .field("depth", &Camera::depth);
+        .field("depth", &Camera::depth)
+        .field("targetTexture", &Camera::targetTexture);
 }
 
 }  // namespace engine

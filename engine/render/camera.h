@@ -1,6 +1,7 @@
 #pragma once
 // Cameras. The main camera is the active, enabled camera on an object tagged "MainCamera".
 // Cameras see along their object's forward axis (+Z), +X to the right, +Y up.
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -10,6 +11,7 @@ namespace engine {
 
 template <class T>
 class TypeBuilder;
+class Texture;
 
 struct Ray {
     Vec3 origin;
@@ -25,6 +27,9 @@ public:
     float farClip = 1000;
     Color background{0.45f, 0.62f, 0.82f, 1};
     int depth = 0;  // cameras draw in ascending depth; the deepest one is on top
+    // Set: the camera draws into this texture (a RenderTexture) instead of the screen,
+    // before the screen's cameras, so interface images show this frame's picture.
+    std::shared_ptr<Texture> targetTexture;
 
     // The main camera, or null.
     static Camera* main();
@@ -33,7 +38,9 @@ public:
     static void setScreenSize(Vec2 size);
 
     Mat4 viewMatrix() const;
-    Mat4 projectionMatrix() const;  // for the current screen aspect
+    Mat4 projectionMatrix() const;  // for the aspect it draws at (see aspectRatio)
+    // Width over height of what it draws into: its target texture, or the screen.
+    float aspectRatio() const;
     // A ray from the camera through a screen point (pixels, origin top left, y down).
     Ray screenPointToRay(const Vec2& screenPoint) const;
     // Pixels (origin top left, y down) and the depth along the view; z < 0 is behind.

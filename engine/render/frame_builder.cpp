@@ -81,6 +81,9 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     out.camera = &camera;
     out.view = camera.viewMatrix();
     out.projection = camera.projectionMatrix();
+    out.target = camera.targetTexture.get();
+    // A texture's first row is its top; a framebuffer's is its bottom.
+    if (out.target) out.projection = glm::scale(Mat4(1), Vec3(1, -1, 1)) * out.projection;
     out.viewProjection = out.projection * out.view;
     const Object& co = camera.object();
     out.position = co.position();
@@ -118,7 +121,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
             CascadeInput in;
             in.cameraToWorld = glm::inverse(out.view);
             in.fovY = glm::radians(camera.fieldOfView);
-            in.aspect = Camera::aspect();
+            in.aspect = camera.aspectRatio();
             in.nearClip = camera.nearClip;
             in.farClip = camera.farClip;
             in.shadowDistance = out.shadowDistance;

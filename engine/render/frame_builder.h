@@ -59,6 +59,8 @@ struct CameraFrame {
     Mat4 view{1}, projection{1}, viewProjection{1};
     Vec3 position{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     Color background;
+    // Drawn into a texture: rows from the top, so interface images show it upright.
+    const Texture* target = nullptr;
     float nearClip = 0.3f, farClip = 1000;
 
     // The light.

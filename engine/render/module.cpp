@@ -65,6 +65,7 @@ void registerTypes() {
     registry().add<QualityLevels>("QualityLevels");
     registry().add<ParticleBurst>("ParticleBurst");
     registry().add<Camera>("Camera");
+    registry().add<RenderTexture>("RenderTexture");
     registry().add<Light>("Light");
     registry().add<MeshRenderer>("MeshRenderer");
     registry().add<ParticleSystem>("ParticleSystem");

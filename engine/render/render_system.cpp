@@ -78,17 +78,25 @@ void RenderSystem::render() {
     cameras_.clear();
     for (Camera* c : Camera::enabledCameras())
         if (c->object().world() == &world_ && c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Cameras that draw into textures go first, so the screen shows this frame's pictures.
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        return ta != tb ? ta : a->depth < b->depth;
+    });
     if (frames_.size() < cameras_.size()) frames_.resize(cameras_.size());
 
     Camera* main = Camera::main();
     const CameraFrame* linesFrame = nullptr;
+    bool screenCleared = false;
     for (size_t i = 0; i < cameras_.size(); ++i) {
         builder_.build(*cameras_[i], world_, frames_[i]);
-        gl_->drawCamera(frames_[i], i == 0);
+        const bool onScreen = cameras_[i]->targetTexture == nullptr;
+        gl_->drawCamera(frames_[i], onScreen && !screenCleared);
+        if (!onScreen) continue;
+        screenCleared = true;
         if (cameras_[i] == main || !linesFrame) linesFrame = &frames_[i];
     }
-    if (cameras_.empty()) gl_->clearFrame(Color::black());
+    if (!screenCleared) gl_->clearFrame(Color::black());
     if (DebugDraw::enabled() && linesFrame) gl_->drawLines(*linesFrame, DebugDraw::lines());
     gl_->drawOverlay(Overlay::instance().batches());
     gl_->endFrame();

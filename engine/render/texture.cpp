@@ -61,3 +61,25 @@ std::vector<uint8_t> Texture::halved(const std::vector<uint8_t>& src, int w, int
 }
 
 }  // namespace engine
+
+namespace engine {
+
+RenderTexture::RenderTexture() {
+    width = 256;
+    height = 256;
+    mipmaps = false;
+    renderTarget = true;
+}
+
+void RenderTexture::reflect(TypeBuilder<RenderTexture>& t) {
+    t.field("width", &RenderTexture::width).field("height", &RenderTexture::height).afterLoad(
+        [](RenderTexture& r, const Json&, LoadContext& ctx) {
+            if (r.width < 1 || r.height < 1 || r.width > 4096 || r.height > 4096) {
+                ctx.errorAt("/width", "a render texture is 1 to 4096 pixels on each side");
+                return false;
+            }
+            return true;
+        });
+}
+
+}  // namespace engine

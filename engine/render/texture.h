@@ -23,6 +23,8 @@ public:
     bool mipmaps = true;
     // Anisotropic filtering this texture asks for (1 = none); see Quality::anisotropicFiltering.
     int anisoLevel = 1;
+    // Drawn into by a camera (see RenderTexture): its pixels live on the device only.
+    bool renderTarget = false;
 
     // Bumped when the pixels change so the renderer uploads them again.
     uint32_t version = 1;
@@ -39,6 +41,15 @@ public:
     static std::shared_ptr<Texture> loadPng(const std::string& file, std::string& error);
     // The texture at `1 / 2^steps` of its size (box filtered, at least 1x1).
     static std::vector<uint8_t> halved(const std::vector<uint8_t>& rgba, int w, int h, int steps, int& outW, int& outH);
+};
+
+// A texture a camera draws into (a camera's targetTexture), shown by interface images
+// like any other texture. Its size comes from content:
+//   { "type": "RenderTexture", "width": 512, "height": 512 }
+class RenderTexture : public Texture {
+public:
+    RenderTexture();
+    static void reflect(TypeBuilder<RenderTexture>& t);
 };
 
 }  // namespace engine

@@ -1,16 +1,38 @@
 #pragma once
-// The free camera's tuning, shared by every camera controller of the run. The settings
-// screen fills these from the stored settings; they are 0 until it has run.
+// The free camera of a desktop player: "a"/"d" slide it sideways, "w"/"s" along its own
+// up axis, the wheel moves it along its view, the middle mouse button turns it with the
+// pitch held within clampAngle. It still moves while the game is paused, and holds
+// still while the placement screen shows its grid view.
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
 
 namespace Vexhold {
 
+class CharacterPlacement;
+
 class CamController : public engine::Component {
 public:
-    static inline float movespeed = 0;         // slide speed, units per second
-    static inline float zoomSpeed = 0;         // scroll speed along the view, units per second per scroll unit
-    static inline float mouseSensitivity = 0;  // degrees per second per mouse-axis unit
-    static inline float clampAngle = 0;        // largest pitch either way, degrees
+    // Shared by every camera controller; written by the settings screen, 0 until then.
+    static inline float movespeed = 0;
+    static inline float zoomSpeed = 0;
+    static inline float mouseSensitivity = 0;
+    static inline float clampAngle = 0;
+
+    float rotationY = 0;
+    float rotationX = 0;
+    float timescale = 0;
+    engine::Handle<CharacterPlacement> characterPlacer;
+
+    void rotateCamera(float mouseX, float mouseY);
+
+    void start() override;
+    void update() override;
+    static void reflect(engine::TypeBuilder<CamController>& t);
 };
 
 }  // namespace Vexhold

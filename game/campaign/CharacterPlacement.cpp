@@ -1,7 +1,14 @@
+// The controller's fields, its creation and its frame update.
 #include "game/campaign/CharacterPlacement.h"
 
+#include <fmt/format.h>
+
+#include "engine/content/scenes.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "game/campaign/EnemyArmy.h"
+#include "game/camera/touch_pad_probe.h"
 
 namespace Vexhold {
 
@@ -35,29 +42,136 @@ void CharacterPlacement::reflect(engine::TypeBuilder<CharacterPlacement>& t) {
         .field("speedSetting", &C::speedSetting)
         .field("gridPanel", &C::gridPanel)
         .field("gridArrow", &C::gridArrow)
+        .field("armyMessage", &C::armyMessage)
         .field("levelData", &C::levelData)
         .field("selected", &C::selected)
         .field("rotation", &C::rotation)
         .field("placedUnits", &C::placedUnits)
         .field("erasing", &C::erasing)
+        .field("erasingUsingKey", &C::erasingUsingKey)
         .field("coins", &C::coins)
         .field("battleStarted", &C::battleStarted)
+        .field("characterStats", &C::characterStats)
         .field("gridCenter", &C::gridCenter)
+        .field("border", &C::border)
         .field("mobile", &C::mobile)
         .field("gridSize", &C::gridSize)
         .field("isSoundClick_Unit_Enable", &C::isSoundClick_Unit_Enable)
+        .field("currentDemoCharacter", &C::currentDemoCharacter)
         .field("NomalCamera", &C::NomalCamera)
-        .field("Mobile_Manager", &C::Mobile_Manager);
+        .field("Mobile_Manager", &C::Mobile_Manager)
+        .method("showGrid", &C::showGrid)
+        .method("selectTroop", &C::selectTroop)
+        .method("switchPanelContent", &C::switchPanelContent)
+        .method("showHideLeftPanel", &C::showHideLeftPanel)
+        .method("Ek_MoreCoin", &C::Ek_MoreCoin)
+        .method("erasingMode", &C::erasingMode)
+        .method("clear", &C::clear)
+        .method("btnSaveArmy", &C::btnSaveArmy)
+        .method("btnLoadArmy", &C::btnLoadArmy);
 }
+
+std::string CharacterPlacement::missingWiring() const {
+    struct Need {
+        const char* name;
+        bool wired;
+    };
+    const Need needs[] = {
+        {"leftPanelAnimator", static_cast<bool>(leftPanelAnimator)},
+        {"buttonsAnimator", static_cast<bool>(buttonsAnimator)},
+        {"grid", static_cast<bool>(grid)},
+        {"transition", static_cast<bool>(transition)},
+        {"cameraAnimator", static_cast<bool>(cameraAnimator)},
+        {"characterPanel", static_cast<bool>(characterPanel)},
+        {"button", static_cast<bool>(button)},
+        {"indicator", static_cast<bool>(indicator)},
+        {"characterStatsPanel", static_cast<bool>(characterStatsPanel)},
+        {"topDownMapPanel", static_cast<bool>(topDownMapPanel)},
+        {"gridCell", static_cast<bool>(gridCell)},
+        {"gridButton", static_cast<bool>(gridButton)},
+        {"eraseButton", static_cast<bool>(eraseButton)},
+        {"statsButton", static_cast<bool>(statsButton)},
+        {"topDownButton", static_cast<bool>(topDownButton)},
+        {"statsName", static_cast<bool>(statsName)},
+        {"statsDamage", static_cast<bool>(statsDamage)},
+        {"statsHealth", static_cast<bool>(statsHealth)},
+        {"statsRange", static_cast<bool>(statsRange)},
+        {"statsSpeed", static_cast<bool>(statsSpeed)},
+        {"coinsText", static_cast<bool>(coinsText)},
+        {"levelInfo", static_cast<bool>(levelInfo)},
+        {"gridButtonText", static_cast<bool>(gridButtonText)},
+        {"gridPanel", static_cast<bool>(gridPanel)},
+        {"gridArrow", static_cast<bool>(gridArrow)},
+    };
+    for (const Need& n : needs)
+        if (!n.wired) return n.name;
+    return {};
+}
+
+namespace {
+
+// A scene that one of the levels is played in.
+bool isLevelScene(const LevelData& data, const std::string& scene) {
+    for (const EnemyArmyLevel& l : data.levels)
+        if (l.scene == scene) return true;
+    return false;
+}
+
+}  // namespace
 
 void CharacterPlacement::awake() {
     setInstance(this);
     if (!levelData) levelData = LevelData::load();
+    if (!levelData) {
+        // The table was refused (its error line says why): stay on an empty screen rather
+        // than send the player to the end of the campaign.
+        engine::log::error("CharacterPlacement: there is no level data, so this level cannot be played");
+        stopped_ = true;
+        return;
+    }
+    // A level scene that misses part of its placement screen is refused here, once,
+    // rather than failing somewhere in the middle of play.
+    const std::string scene = engine::world().activeSceneName();
+    if (levelData && isLevelScene(*levelData, scene)) {
+        if (const std::string missing = missingWiring(); !missing.empty()) {
+            engine::log::error(fmt::format("scenes/{}.json: field 'CharacterPlacement.{}': not wired to the scene", scene,
+                                           missing));
+            stopped_ = true;
+            return;
+        }
+    }
+    mobile = anActiveTouchPadExists();
+    if (mobile) {
+        if (levelData) levelData->grid = true;
+        if (auto* t = gridButtonText.get()) t->text = "3D view";
+        if (auto* g = grid.get()) g->setBool("show", true);
+        if (auto* e = eraseButton.get()) e->object().setActive(false);
+    }
     if (levelData) gridSize = 2 * levelData->gridSize;
     if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {
         const engine::Vec3 a = army->object().position();
         gridCenter = {-a.x, a.y, a.z};
     }
+    if (levelData && levelData->grid) {
+        createBorder();
+        initializeGrid();
+    } else if (engine::Object* b = gridButton.get()) {
+        b->setActive(false);
+    }
+    const int level = engine::prefs().getInt("level", 0);
+    const int levels = levelData ? static_cast<int>(levelData->levels.size()) : 0;
+    if (level >= levels) {
+        stopped_ = true;
+        engine::scenes::load("End screen");
+        return;
+    }
+    if (auto* t = levelInfo.get())
+        t->text = fmt::format("Level{} - {}", level, levelData->levels[static_cast<size_t>(level)].scene);
+}
+
+void CharacterPlacement::update() {
+    if (stopped_) return;
+    placementUpdate();
 }
 
 }  // namespace Vexhold

@@ -12,6 +12,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/campaign/placement_rules.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
@@ -75,10 +76,70 @@ public:
     void disableUnit(engine::Object* unit);
     void enableUnit(engine::Object* unit);
 
+    // --- the placement grid (CharacterPlacement_grid.cpp)
+    bool withinGrid(const engine::Vec3& position) const;
+    int positionToGridIndex(const engine::Vec3& position) const;
+    engine::Vec3 gridIndexToPosition(int index) const;
+    void gridClick(int clickedIndex, engine::Object* cell);
+    void createBorder();
+    void initializeGrid();
+    engine::Object* newTile(const engine::Color& color);
+    void recolorTile(engine::Object* _tile, const engine::Color& _color);
+    void showGrid();
+    placement::Grid placementGrid() const { return {gridSize, gridCenter}; }
+    // The 2D cell with this index, or null when the number names no cell.
+    engine::Object* gridCellAt(int index) const;
+
+    // --- placing, erasing, turning (CharacterPlacement_placement.cpp)
+    engine::Vec3 getPosition();
+    void placeUnit(const engine::Vec3& position, bool placingGridCell);
+    bool canPlace(const engine::Vec3& position, bool placingGridCell);
+    engine::Object* unitsInRange(const engine::Vec3& position) const;
+    void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell);
+    int unitIndex(const engine::Object* unit) const;
+    void updateRotation(engine::Object* unit);
+    void changeDemo();
+    void erasingMode();
+    void clear();
+    // The placement part of the frame update (after the battle part).
+    void placementUpdate();
+
+    // --- roster and unit buttons (CharacterPlacement_roster.cpp)
+    void Ek_XacDinhTroops_Knight_From_LevelData();
+    void Ek_Remove_Disable_Troop();
+    engine::Sequence addCharacterButtons();
+    void selectTroop(int index);
+    void setStats(int index);
+    void switchPanelContent(bool statsButtonActive);
+    void showHideLeftPanel();
+    void Ek_MoreCoin(int _amount);
+
+    // --- saved armies (CharacterPlacement_army.cpp)
+    engine::Handle<engine::ui::Text> armyMessage;  // says what the last save or load did
+    // The file the army of the current level is saved to and loaded from.
+    std::string armyFile() const;
+    bool saveArmy(const std::string& file);
+    // Stands a saved army on the field through the placement rules; the number placed,
+    // or -1 when the file cannot be read.
+    int loadArmy(const std::string& file);
+    void btnSaveArmy();
+    void btnLoadArmy();
+
+    // The scene content a level scene must wire; the first missing field, or "".
+    std::string missingWiring() const;
+
     void awake() override;
+    void start() override;
+    void update() override;
     static void reflect(engine::TypeBuilder<CharacterPlacement>& t);
 
 private:
+    // The placement screen is there: roster buttons and a preview are made.
+    bool hasPlacementScreen() const { return static_cast<bool>(characterPanel) && static_cast<bool>(button); }
+    const Troop* selectedTroop() const;
+    int selectedCost() const;
+    engine::Color selectedTileColor(const engine::Vec3& p);
+    bool stopped_ = false;  // refused at creation: the scene is not wired or the level is past the table
     static inline engine::Handle<CharacterPlacement> instance_;
 };
 

@@ -1,5 +1,7 @@
 #include "game/data/LevelData.h"
 
+#include <fmt/format.h>
+
 namespace Vexhold {
 
 void Knight_Class::reflect(engine::TypeBuilder<Knight_Class>& t) {
@@ -64,7 +66,45 @@ void LevelData::reflect(engine::TypeBuilder<LevelData>& t) {
         .field("placeRange", &LevelData::placeRange)
         .field("gridSize", &LevelData::gridSize)
         .field("snappingKey", &LevelData::snappingKey)
-        .field("spreadUnits", &LevelData::spreadUnits);
+        .field("spreadUnits", &LevelData::spreadUnits)
+        .afterLoad([](LevelData& d, const engine::Json&, engine::LoadContext& ctx) { return d.validate(ctx); });
+}
+
+bool LevelData::validate(engine::LoadContext& ctx) const {
+    // The lists below are read by the index of a "Knights" template: one that is too short
+    // would be read past its end, so such a table is refused as a whole, naming the field.
+    const size_t knightCount = engine::content().list("Knights").size();
+    const size_t enemyCount = engine::content().list("Enemies").size();
+    auto tooShort = [&](const std::string& pointer, size_t have, size_t need, const char* what) {
+        ctx.errorAt(pointer, fmt::format("has {} entries; {} needs at least {}", have, what, need));
+        return false;
+    };
+    if (levels.empty()) {
+        ctx.errorAt("/levels", "the level table is empty");
+        return false;
+    }
+    if (customKnightImages.size() < knightCount)
+        return tooShort("/customKnightImages", customKnightImages.size(), knightCount, "the \"Knights\" folder");
+    if (list_knightCosts.size() < knightCount)
+        return tooShort("/list_knightCosts", list_knightCosts.size(), knightCount, "the \"Knights\" folder");
+    if (list_ShopCosts.size() < knightCount)
+        return tooShort("/list_ShopCosts", list_ShopCosts.size(), knightCount, "the \"Knights\" folder");
+    if (enemyCount < knightCount) {
+        ctx.errorAt("/levels", fmt::format("the \"Enemies\" folder has {} templates, fewer than the {} of \"Knights\"",
+                                           enemyCount, knightCount));
+        return false;
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const EnemyArmyLevel& l = levels[i];
+        const std::string at = "/levels/" + std::to_string(i);
+        if (l.list_knightEnable.size() < knightCount)
+            return tooShort(at + "/list_knightEnable", l.list_knightEnable.size(), knightCount, "the \"Knights\" folder");
+        if (engine::content().buildIndexOf(l.scene) < 0) {
+            ctx.errorAt(at + "/scene", fmt::format("the scene \"{}\" is not in the build list", l.scene));
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace Vexhold

@@ -85,6 +85,9 @@ public:
 
     // The asset at "Level data", or null when it is missing or of another kind.
     static std::shared_ptr<LevelData> load();
+    // What the game relies on of a loaded table (parallel lists as long as the "Knights"
+    // folder, scenes in the build list); false after one error naming the field.
+    bool validate(engine::LoadContext& ctx) const;
     static void reflect(engine::TypeBuilder<LevelData>& t);
 };
 

@@ -325,14 +325,24 @@ void GlRenderer::setSurfaceUniforms(GLuint program, const CameraFrame& f, bool l
 }
 
 void GlRenderer::drawCamera(const CameraFrame& f, bool first) {
+    int targetW = 0, targetH = 0;
+    const GLuint targetFbo = f.target ? resources_->targetFramebuffer(*f.target, targetW, targetH) : 0;
+    if (f.target && !targetFbo) return;  // nowhere to draw it (the error was written once)
     uploadInstances(f);
     const uint32_t before = stats_.drawCalls, shadowBefore = stats_.shadowDrawCalls;
     if (f.shadows.count > 0) shadowPass(f);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
-    glViewport(0, 0, width_, height_);
+    if (f.target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glViewport(0, 0, targetW, targetH);
+        // The picture is drawn upside down (see CameraFrame::target), so are its faces.
+        glFrontFace(GL_CCW);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+        glViewport(0, 0, width_, height_);
+    }
     glDepthMask(GL_TRUE);
-    if (first) {
+    if (first || f.target) {
         glClearColor(f.background.r, f.background.g, f.background.b, f.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
@@ -413,6 +423,7 @@ void GlRenderer::drawCamera(const CameraFrame& f, bool first) {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    if (f.target) glFrontFace(GL_CW);
     stats_.sceneDrawCalls += (stats_.drawCalls - before) - (stats_.shadowDrawCalls - shadowBefore);
     frameReady_ = false;
 }

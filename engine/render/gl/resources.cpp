@@ -11,17 +11,23 @@
 
 namespace engine::render::gl {
 
-namespace {
-
 struct GpuTexture : GpuObject {
     GLuint name = 0;
     uint32_t version = 0;
     uint64_t settings = 0;
+    // Render targets: the framebuffer drawing into the texture, its depth and size.
+    GLuint fbo = 0, depth = 0;
+    int width = 0, height = 0;
     std::weak_ptr<int> alive;
     ~GpuTexture() override {
-        if (!alive.expired() && name) glDeleteTextures(1, &name);
+        if (alive.expired()) return;
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        if (name) glDeleteTextures(1, &name);
     }
 };
+
+namespace {
 
 struct GpuMesh : GpuObject {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -64,6 +70,10 @@ GLuint Resources::texture(const Texture* t) {
         g = fresh.get();
         t->gpu = std::move(fresh);
     }
+    if (t->renderTarget) {
+        prepareTarget(*t, *g);
+        return g->name;
+    }
     if (g->version == t->version && g->settings == settings_) return g->name;
 
     glBindTexture(GL_TEXTURE_2D, g->name);
@@ -101,6 +111,46 @@ GLuint Resources::texture(const Texture* t) {
     t->gpuVersion = t->version;
     ++uploads_;
     return g->name;
+}
+
+void Resources::prepareTarget(const Texture& t, GpuTexture& g) {
+    const int w = std::max(t.width, 1), h = std::max(t.height, 1);
+    if (g.fbo && g.width == w && g.height == h) return;
+    g.width = w;
+    g.height = h;
+    glBindTexture(GL_TEXTURE_2D, g.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!g.fbo) {
+        glGenFramebuffers(1, &g.fbo);
+        glGenRenderbuffers(1, &g.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.name, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error(fmt::format("Render texture {}: {}x{} cannot be drawn into", t.contentPath(), w, h));
+    // Nothing drawn yet shows as clear, not as whatever the memory held.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    ++uploads_;
+}
+
+GLuint Resources::targetFramebuffer(const Texture& t, int& width, int& height) {
+    texture(&t);
+    auto* g = dynamic_cast<GpuTexture*>(t.gpu.get());
+    if (!g) return 0;
+    width = g->width;
+    height = g->height;
+    return g->fbo;
 }
 
 Resources::MeshBinding Resources::mesh(const Mesh& m) {

@@ -16,6 +16,8 @@ class Texture;
 
 namespace engine::render::gl {
 
+struct GpuTexture;
+
 class Resources {
 public:
     explicit Resources(uint64_t device);
@@ -25,6 +27,8 @@ public:
 
     // The texture's name on the device (the white texture for null).
     GLuint texture(const Texture* t);
+    // The framebuffer that draws into a render target, and its size in pixels.
+    GLuint targetFramebuffer(const Texture& t, int& width, int& height);
     struct MeshBinding {
         GLuint vao = 0;
         GLsizei indexCount = 0;
@@ -40,6 +44,7 @@ public:
     int uploads() const { return uploads_; }
 
 private:
+    void prepareTarget(const Texture& t, GpuTexture& g);
     uint64_t device_;
     std::shared_ptr<int> alive_;
     uint64_t settings_ = 1;

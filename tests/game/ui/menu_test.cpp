@@ -259,16 +259,16 @@ TEST_F(LevelSelect, EscapeClosesTheScreenOnTopFirst) {
     EXPECT_FALSE(m.closeTopScreen());  // the start panel stays
 }
 
-TEST_F(LevelSelect, ALevelWhoseSceneIsNotInTheBuildLeavesTheMenuUsable) {
-    Menu& m = build({"A", "Nowhere"}, 10);
-    engine::prefs().setInt("level1", 1);
-    m.openLevel(1);
-    frames(40);
-    EXPECT_EQ(engine::scenes::activeName(), "Menu");
-    EXPECT_TRUE(logs.containsError("Scene \"Nowhere\" is not in the build list"));
-    EXPECT_TRUE(logs.containsError("Menu: level 2 could not be opened"));
-    frames(1);
-    EXPECT_TRUE(m.transition->currentState().isName("Reveal"));
+TEST_F(LevelSelect, ARefusedLevelTableLeavesAnEmptyLevelSelect) {
+    Menu& m = build({"A", "Nowhere"}, 10);  // a scene that is not in the build
+    EXPECT_TRUE(m.levelPanels.empty());
+    EXPECT_TRUE(logs.containsError("the level table \"Level data\" is missing"));
+    EXPECT_FALSE(m.levelSelect()->activeSelf());
+    EXPECT_FALSE(m.leftButton->activeSelf());
+    EXPECT_FALSE(m.rightButton->activeSelf());
+    m.openCampaign();
+    m.changePage(1);  // nothing to page through
+    EXPECT_EQ(m.page, 0);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "game/camera/CamController.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/content/registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "game/campaign/CharacterPlacement.h"
+
+namespace Vexhold {
+
+void CamController::reflect(engine::TypeBuilder<CamController>& t) {
+    t.field("rotationY", &CamController::rotationY)
+        .field("rotationX", &CamController::rotationX)
+        .field("timescale", &CamController::timescale)
+        .field("characterPlacer", &CamController::characterPlacer);
+}
+
+void CamController::start() {
+    const engine::Vec3 e = object().localEulerAngles();
+    rotationX = e.x;
+    rotationY = e.y;
+    if (CharacterPlacement* cp = engine::world().findObjectOfType<CharacterPlacement>()) characterPlacer = cp;
+}
+
+void CamController::update() {
+    if (CharacterPlacement* cp = characterPlacer.get())
+        if (auto* g = cp->grid.get(); g && g->getBool("show")) return;
+    const engine::Clock& clock = engine::gameClock();
+    timescale = clock.timeScale != 0 ? clock.deltaTime : 1.f / 30.f;
+    engine::Input& in = engine::input();
+    engine::Object& o = object();
+    const float step = movespeed * timescale;
+    if (in.getKey("a")) o.translate(-o.right() * step);
+    if (in.getKey("d")) o.translate(o.right() * step);
+    if (in.getKey("w")) o.translate(o.up() * step);
+    if (in.getKey("s")) o.translate(-o.up() * step);
+    if (in.getMouseButton(2)) rotateCamera(in.getAxis("Mouse X"), -in.getAxis("Mouse Y"));
+    const float scroll = in.getAxis("Mouse ScrollWheel");
+    if (scroll != 0) o.translate(o.forward() * (scroll * zoomSpeed * timescale));
+}
+
+void CamController::rotateCamera(float mouseX, float mouseY) {
+    rotationY += mouseSensitivity * mouseX * timescale;
+    rotationX += timescale * mouseSensitivity * mouseY;
+    rotationX = std::clamp(rotationX, -clampAngle, clampAngle);
+    object().setEulerAngles({rotationX, rotationY, 0});
+}
+
+}  // namespace Vexhold

@@ -1,0 +1,17 @@
+#include "game/camera/touch_pad_probe.h"
+
+#include "engine/core/world.h"
+
+namespace Vexhold {
+
+bool anActiveTouchPadExists() {
+    bool found = false;
+    engine::world().forEachObject([&](engine::Object& o) {
+        if (found || !o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (c->enabled() && !c->destroyQueued() && c->typeName() == "CamJoystick") found = true;
+    });
+    return found;
+}
+
+}  // namespace Vexhold

@@ -1,0 +1,9 @@
+#pragma once
+// Whether the scene holds an active touch camera pad (CamJoystick): a level started with
+// one runs in touch mode. Found by the registered type name, so the placement controller
+// does not depend on the pad's own code.
+namespace Vexhold {
+
+bool anActiveTouchPadExists();
+
+}  // namespace Vexhold

@@ -1,0 +1,240 @@
+// Placing, erasing and turning Knight-side units: the preview that follows the pointer,
+// its indicator tile, the erase mode and clearing the field.
+#include <fmt/format.h>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/content.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/event_system.h"
+#include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/placement_visuals.h"
+#include "game/services/SoundManager.h"
+
+namespace Vexhold {
+
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+constexpr const char* kEraseKey = "x";
+constexpr const char* kIndicatorName = "Indicator(Clone)";
+
+void showCoins(engine::ui::Text* t, int coins) {
+    if (t) t->text = std::to_string(coins);
+}
+
+}  // namespace
+
+const Troop* CharacterPlacement::selectedTroop() const {
+    if (selected < 0 || selected >= static_cast<int>(troops.size())) return nullptr;
+    return &troops[static_cast<size_t>(selected)];
+}
+
+int CharacterPlacement::selectedCost() const {
+    const Troop* t = selectedTroop();
+    return t ? t->troopCosts : 0;
+}
+
+Vec3 CharacterPlacement::getPosition() {
+    Object* preview = currentDemoCharacter.get();
+    const std::optional<Vec3> hit = placement::groundUnderPointer();
+    if (!hit) {
+        if (preview && preview->activeSelf()) preview->setActive(false);
+        return {0, 0, 0};
+    }
+    if (preview && !preview->activeSelf()) preview->setActive(true);
+    const bool snapping = levelData && !levelData->snappingKey.empty() && engine::Input::isKeyName(levelData->snappingKey) &&
+                          engine::input().getKey(levelData->snappingKey);
+    if (!snapping && !(levelData && levelData->grid)) return *hit;
+    return placement::snapToCellCentre(*hit);
+}
+
+bool CharacterPlacement::canPlace(const Vec3& position, bool placingGridCell) {
+    placement::PlaceQuestions q;
+    q.unitTooClose = [&] { return unitsInRange(position) != nullptr; };
+    q.enoughCoins = [&] { return selectedTroop() && coins >= selectedCost(); };
+    q.insideGrid = [&] { return withinGrid(position); };
+    q.fromGridCell = placingGridCell;
+    q.pointerOverInterface = [] { return engine::ui::isPointerOverUI(); };
+    q.withinCameraRange = [&] {
+        engine::Camera* cam = engine::Camera::main();
+        return cam && levelData && engine::distance(cam->object().position(), position) <= levelData->placeRange;
+    };
+    return placement::canPlaceInOrder(q);
+}
+
+void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
+    engine::log::info("Place Unit");
+    if (!canPlace(position, placingGridCell)) return;
+    const Troop* row = selectedTroop();
+    if (!row || !row->deployableTroops || !row->deployableTroops->root) return;
+    Object& unit = engine::instantiate(*row->deployableTroops, position, engine::Quat(1, 0, 0, 0));
+    if (Object* tile = unit.findChild(kIndicatorName)) engine::world().destroy(*tile);
+    if (Object* hello = unit.findChild("SoundHello"))
+        if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
+    disableUnit(&unit);
+    updateRotation(&unit);
+    placedUnits.emplace_back(unit);
+    coins -= row->troopCosts;
+    showCoins(coinsText.get(), coins);
+    if (levelData && levelData->grid) {
+        if (Object* cell = gridCellAt(positionToGridIndex(position)); cell && cell->childCount() > 0) {
+            Object* picture = cell->child(0);
+            picture->setActive(true);
+            if (auto* img = picture->getComponent<engine::ui::Image>()) img->sprite = row->buttonImage;
+        }
+    }
+}
+
+Object* CharacterPlacement::unitsInRange(const Vec3& position) const {
+    return placement::unitWithin(position, levelData ? levelData->checkRange : 0.f, currentDemoCharacter.get());
+}
+
+void CharacterPlacement::eraseUnit(const Vec3& position, bool clearing, bool erasingGridCell) {
+    Object* u = unitsInRange(position);
+    if (!u) return;
+    if (u->name().size() <= 7 || u->tag() == "Enemy") return;
+    if (!clearing && !erasingGridCell && engine::ui::isPointerOverUI()) return;
+    if (!clearing) std::erase_if(placedUnits, [u](const engine::Handle<Object>& h) { return h.get() == u; });
+    const int row = unitIndex(u);
+    engine::world().destroy(*u);
+    if (row >= 0 && row < static_cast<int>(troops.size())) coins += troops[static_cast<size_t>(row)].troopCosts;
+    showCoins(coinsText.get(), coins);
+    if (levelData && levelData->grid)
+        if (Object* cell = gridCellAt(positionToGridIndex(position)); cell && cell->childCount() > 0)
+            cell->child(0)->setActive(false);
+}
+
+int CharacterPlacement::unitIndex(const Object* unit) const {
+    if (!unit) return 0;
+    std::vector<std::string> names;
+    names.reserve(troops.size());
+    for (const Troop& t : troops) names.push_back(t.deployableTroops ? t.deployableTroops->name() : std::string());
+    return placement::rowOfUnit(names, unit->name());
+}
+
+void CharacterPlacement::updateRotation(Object* unit) {
+    if (!unit) return;
+    const Vec3 e = unit->localEulerAngles();
+    unit->setLocalEulerAngles({e.x, static_cast<float>(rotation), e.z});
+}
+
+void CharacterPlacement::changeDemo() {
+    if (Object* old = currentDemoCharacter.get()) engine::world().destroy(*old);
+    currentDemoCharacter = {};
+    const Troop* row = selectedTroop();
+    if (!row || !row->deployableTroops || !row->deployableTroops->root) return;
+    Object& demo = engine::instantiate(*row->deployableTroops);
+    demo.setName("demo");
+    demo.setTag("Untagged");
+    disableUnit(&demo);
+    currentDemoCharacter = demo;
+    placement::makeTranslucent(demo, levelData ? levelData->demoCharacterAlpha : 1.f);
+    engine::log::info("Create Indicator");
+    const engine::Color tileColor = levelData ? levelData->tileColor : engine::Color::white();
+    if (Object* tile = demo.findChild(kIndicatorName)) {
+        recolorTile(tile, tileColor);
+    } else if (Object* fresh = newTile(tileColor)) {
+        const Vec3 p = fresh->localPosition(), s = fresh->localScale();
+        const engine::Quat q = fresh->localRotation();
+        fresh->setParent(&demo, false);
+        fresh->setLocalPosition(p);
+        fresh->setLocalRotation(q);
+        fresh->setLocalScale(s);
+    }
+    updateRotation(&demo);
+}
+
+void CharacterPlacement::erasingMode() {
+    erasing = !erasing;
+    if (!erasing) {
+        changeDemo();
+        if (auto* e = eraseButton.get()) e->color = eraseStartColor;
+        return;
+    }
+    const engine::Color removeColor = levelData ? levelData->removeColor : engine::Color::white();
+    Object* preview = currentDemoCharacter.get();
+    if (Object* tile = preview ? preview->findChild(kIndicatorName) : nullptr) {
+        recolorTile(tile, removeColor);
+        tile->setParent(nullptr, true);
+        engine::world().destroy(*preview);
+        currentDemoCharacter = *tile;
+    } else {
+        if (preview) engine::world().destroy(*preview);
+        currentDemoCharacter = {};
+        if (Object* t = newTile(removeColor)) currentDemoCharacter = *t;
+    }
+    if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
+}
+
+void CharacterPlacement::clear() {
+    const auto units = placedUnits;
+    for (const auto& h : units)
+        if (Object* u = h.get()) eraseUnit(u->position(), true, false);
+    placedUnits.clear();
+    if (auto* a = cameraAnimator.get()) a->setTrigger("shake");
+}
+
+engine::Color CharacterPlacement::selectedTileColor(const Vec3& p) {
+    engine::Camera* cam = engine::Camera::main();
+    const bool valid = p.x >= 0 && !unitsInRange(p) && selectedTroop() && coins >= selectedCost() && cam &&
+                       engine::distance(cam->object().position(), p) <= levelData->placeRange && withinGrid(p);
+    return valid ? levelData->tileColor : levelData->invalidPosition;
+}
+
+void CharacterPlacement::placementUpdate() {
+    if (mobile || !levelData) return;
+    if (auto* panel = leftPanelAnimator.get(); panel && panel->object().activeInHierarchy() && panel->getBool("hide panel")) {
+        if (Object* p = currentDemoCharacter.get()) engine::world().destroy(*p);
+        currentDemoCharacter = {};
+        return;
+    }
+    engine::Input& in = engine::input();
+    if (in.getKeyDown(kEraseKey) && !erasing) {
+        erasingUsingKey = !erasingUsingKey;
+        erasingMode();
+    } else if (in.getKeyUp(kEraseKey) && erasingUsingKey) {
+        erasingUsingKey = false;
+        erasingMode();
+    }
+    Object* preview = currentDemoCharacter.get();
+    if (!preview) return;
+    const Vec3 p = getPosition();
+    preview->setPosition(p);
+    if (erasing) {
+        if (in.getMouseButton(0) || erasingUsingKey) eraseUnit(p, false, false);
+    } else {
+        if (in.getMouseButtonDown(1)) {
+            rotation += levelData->rotationStep;
+            updateRotation(preview);
+        }
+        if (in.getMouseButton(0) && p.x > 0) {
+            engine::log::info("click pos = " + engine::toString(p));
+            if (p.z < -25) return;
+            if (isSoundClick_Unit_Enable) {
+                isSoundClick_Unit_Enable = false;
+                engine::log::info("play sound unit");
+                if (SoundManager* s = SoundManager::instance()) s->soundDoubeClick();
+            }
+            placeUnit(p, false);
+        }
+        if (in.getMouseButtonUp(0)) isSoundClick_Unit_Enable = true;
+        const engine::Color c = selectedTileColor(p);
+        if (Object* tile = preview->findChild(kIndicatorName))
+            for (auto* r : tile->getComponentsInChildren<engine::MeshRenderer>(true)) r->setColor(c);
+    }
+    preview = currentDemoCharacter.get();
+    if (preview && preview->activeInHierarchy()) {
+        auto* root = preview->getComponent<engine::anim::Animator>();
+        if (root && root->getBool("Start"))
+            for (auto* a : preview->getComponentsInChildren<engine::anim::Animator>(true)) a->setBool("Start", false);
+    }
+}
+
+}  // namespace Vexhold
