@@ -262,6 +262,7 @@ def level_select():
                 obj("Levels", [rect(pos=(0, 20), size=(1040, 440)), {"type": "CanvasGroup"}]),
                 arrow("Left", "UI/Sprites/Arrow left", -590, -1),
                 arrow("Right", "UI/Sprites/Arrow right", 590, 1),
+                label("Page number", "", at(0.5, 0, -250, (400, 44)), 30, GOLD),
                 label("Hint", "Win a level to open the next one.", at(0.5, 0, -300, (1000, 44)), 28, MUTED),
                 button("Back", "Back", at(0.5, 0, -394, (260, 72)), [call("Menu", "Menu", "back")],
                        "UI/Small button", 30)])
@@ -493,7 +494,8 @@ def scene():
     menu = {"type": "Menu", "startPanel": "Canvas/Start panel", "activeButtonColor": "#f2b84b",
             "disabledButtonColor": "#6b7080", "levelPanelParent": "Canvas/Level select/Levels",
             "levelPanel": "UI/Level page", "levelButton": "UI/Level button",
-            "title": "Canvas/Level select/Title", "maxLevelsPerPage": 10,
+            "title": "Canvas/Level select/Title", "pageNumber": "Canvas/Level select/Page number",
+            "maxLevelsPerPage": 10,
             "leftButton": "Canvas/Level select/Left", "rightButton": "Canvas/Level select/Right",
             "howToPlay": "Canvas/How to play", "credits": "Canvas/Credits", "transition": "Fade"}
     objects = backdrop() + [
