@@ -155,10 +155,10 @@ def animations():
 
 
 def templates():
-    def template(name, header, spec):
-        spec = dict(spec)
-        spec["type"] = "Template"
-        write(f"resources/UI/{name}.json", header, spec)
+    def template(name, header, tree):
+        tree = dict(tree)
+        tree["type"] = "Template"
+        write(f"resources/UI/{name}.json", header, tree)
 
     template("Button", "A large button with a label; copies change \"Label\" and the click bindings.", obj(
         "Button", [rect(size=(520, 96)), image(BUTTON, "UI/Sprites/Frame", sliced=True),
@@ -509,7 +509,10 @@ def scene():
             {"type": "SoundManager",
              "myClips": ["Sounds/hit blue", "Sounds/click", "Sounds/double click", "Sounds/victory", "Sounds/lose",
                          "Sounds/tada", "Sounds/not enough coin", "Sounds/menu beep", "Sounds/squish"],
-             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}]},
+             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}],
+         "children": [{"name": "Music", "components": [
+             {"type": "AudioSource", "clip": "Sounds/music battle", "loop": True, "playOnAwake": True,
+              "volume": 0.25}]}]},
     ]
     write("scenes/Menu.json", "The menu scene: start panel, level select, options, how to play and credits over a "
                               "small battlefield.", {"type": "Scene", "objects": objects})
