@@ -106,7 +106,7 @@ def sprites():
     sprite("Frame", "frame", 24)
     sprite("Frame outline", "frame outline", 22)
     sprite("Key", "key", 22)
-    for n in ("lock", "arrow left", "arrow right", "mouse left", "mouse wheel", "sword"):
+    for n in ("lock", "arrow left", "arrow right", "mouse left", "mouse right", "mouse wheel", "sword"):
         sprite(n[0].upper() + n[1:], n)
 
 
@@ -155,10 +155,10 @@ def animations():
 
 
 def templates():
-    def template(name, header, spec):
-        spec = dict(spec)
-        spec["type"] = "Template"
-        write(f"resources/UI/{name}.json", header, spec)
+    def template(name, header, tree):
+        tree = dict(tree)
+        tree["type"] = "Template"
+        write(f"resources/UI/{name}.json", header, tree)
 
     template("Button", "A large button with a label; copies change \"Label\" and the click bindings.", obj(
         "Button", [rect(size=(520, 96)), image(BUTTON, "UI/Sprites/Frame", sliced=True),
@@ -262,6 +262,7 @@ def level_select():
                 obj("Levels", [rect(pos=(0, 20), size=(1040, 440)), {"type": "CanvasGroup"}]),
                 arrow("Left", "UI/Sprites/Arrow left", -590, -1),
                 arrow("Right", "UI/Sprites/Arrow right", 590, 1),
+                label("Page number", "", at(0.5, 0, -250, (400, 44)), 30, GOLD),
                 label("Hint", "Win a level to open the next one.", at(0.5, 0, -300, (1000, 44)), 28, MUTED),
                 button("Back", "Back", at(0.5, 0, -394, (260, 72)), [call("Menu", "Menu", "back")],
                        "UI/Small button", 30)])
@@ -286,13 +287,15 @@ def how_to_play():
                           font=BOLD)] + rows)
 
     before = column("Before the battle", "Before the battle", -320, [
-        picture("Unit picture", "UI/Sprites/Sword", 24, -92, 150, 150),
-        note("Choose", "Pick a unit from the roster. Each costs coins from the level's budget.", 190, -92),
-        picture("Mouse left", "UI/Sprites/Mouse left", 44, -262, 110, 165),
-        note("Place", "Click the battlefield to stand it there. Erase takes a unit back; Rotate turns the next one.",
-             190, -262, 390, 170),
-        note("Start", "Press Start when your army is ready: then the two armies fight by themselves.",
-             24, -452, 556, 140)])
+        picture("Unit picture", "UI/Sprites/Sword", 24, -86, 130, 130),
+        note("Choose", "Pick a unit from the roster. Each costs coins from the level's budget.", 170, -80, 410, 140),
+        picture("Mouse left", "UI/Sprites/Mouse left", 34, -226, 100, 150),
+        note("Place", "Hold the left button on the field to stand units; drag to stand a row.",
+             170, -226, 410, 150),
+        picture("Mouse right", "UI/Sprites/Mouse right", 34, -386, 100, 150),
+        note("Turn and erase", "The right button turns them. Hold x, or press Erase, to take them back.",
+             170, -386, 410, 150),
+        note("Start", "Press Start when your army is ready.", 24, -546, 556, 60)])
     during = column("During the battle", "During the battle", 320, [
         key("W", "W", 110, -100), key("A", "A", 30, -180), key("S", "S", 110, -180), key("D", "D", 190, -180),
         note("Slide", "Slide the camera over the field.", 290, -110, 290, 150),
@@ -393,9 +396,11 @@ def settings_screen():
         row(0, "Quality", "Quality", dropdown("Quality", [], "SetQuality")),
         row(1, "Anti-aliasing", "Anti-aliasing", dropdown("Anti-aliasing", ["Off", "2×", "4×", "8×"], "AntiAliasing")),
         row(2, "Vertical sync", "Vertical sync",
-            dropdown("Vertical sync", ["Off", "Every refresh", "Every second refresh"], "VSync")),
+            dropdown("Vertical sync", ["Off", "Every refresh", "Every second refresh", "Every third refresh",
+                                      "Every fourth refresh"], "VSync")),
         row(3, "Texture quality", "Texture quality",
-            dropdown("Texture quality", ["Full size", "Half size", "Quarter size", "Eighth size"], "TextureQuality")),
+            dropdown("Texture quality", ["Full size", "Half size", "Quarter size", "Eighth size", "Sixteenth size"],
+                     "TextureQuality")),
         row(4, "Skin weights", "Bones per vertex",
             dropdown("Skin weights", ["1 bone", "2 bones", "4 bones"], "SetBlendWeights")),
         row(5, "Anisotropic filtering", "Anisotropic filtering",
@@ -493,7 +498,8 @@ def scene():
     menu = {"type": "Menu", "startPanel": "Canvas/Start panel", "activeButtonColor": "#f2b84b",
             "disabledButtonColor": "#6b7080", "levelPanelParent": "Canvas/Level select/Levels",
             "levelPanel": "UI/Level page", "levelButton": "UI/Level button",
-            "title": "Canvas/Level select/Title", "maxLevelsPerPage": 10,
+            "title": "Canvas/Level select/Title", "pageNumber": "Canvas/Level select/Page number",
+            "maxLevelsPerPage": 10,
             "leftButton": "Canvas/Level select/Left", "rightButton": "Canvas/Level select/Right",
             "howToPlay": "Canvas/How to play", "credits": "Canvas/Credits", "transition": "Fade"}
     objects = backdrop() + [
@@ -507,7 +513,10 @@ def scene():
             {"type": "SoundManager",
              "myClips": ["Sounds/hit blue", "Sounds/click", "Sounds/double click", "Sounds/victory", "Sounds/lose",
                          "Sounds/tada", "Sounds/not enough coin", "Sounds/menu beep", "Sounds/squish"],
-             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}]},
+             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}],
+         "children": [{"name": "Music", "components": [
+             {"type": "AudioSource", "clip": "Sounds/music battle", "loop": True, "playOnAwake": True,
+              "volume": 0.25}]}]},
     ]
     write("scenes/Menu.json", "The menu scene: start panel, level select, options, how to play and credits over a "
                               "small battlefield.", {"type": "Scene", "objects": objects})

@@ -34,6 +34,7 @@ void Menu::reflect(engine::TypeBuilder<Menu>& t) {
         .field("levelPanel", &Menu::levelPanel)
         .field("levelButton", &Menu::levelButton)
         .field("title", &Menu::title)
+        .field("pageNumber", &Menu::pageNumber)
         .field("maxLevelsPerPage", &Menu::maxLevelsPerPage)
         .field("leftButton", &Menu::leftButton)
         .field("rightButton", &Menu::rightButton)
@@ -144,6 +145,7 @@ void Menu::checkLeftRightButtons() {
     const int pages = static_cast<int>(levelPanels.size());
     if (leftButton) leftButton->setActive(page != 0);
     if (rightButton) rightButton->setActive(page + 1 != pages && pages > 0);
+    if (pageNumber) pageNumber->text = pages > 1 ? fmt::format("{} / {}", page + 1, pages) : std::string();
 }
 
 void Menu::changePage(int direction) {
