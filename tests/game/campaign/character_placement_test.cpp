@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/grid_layout.h"
 #include "game/battle/Unit.h"
@@ -90,6 +91,16 @@ TEST_F(Creation, ALevelSceneWithoutItsPanelsIsRefusedNamingTheField) {
     frames(3);
     EXPECT_TRUE(logs.containsError("scenes/Meadow.json: field 'CharacterPlacement.leftPanelAnimator': not wired"));
     EXPECT_TRUE(cp.troops.empty());
+}
+
+TEST_F(Creation, ACellWithoutGroundBelowIsHandledAtTheOriginAndPlacesNothing) {
+    enemyAt = {-56, 0, 0};  // the grid spans x = 46 ... 66; the ground ends at x = 60
+    CharacterPlacement& cp = open();
+    const int farCell = 99;  // probed at (65, 100, 9)
+    EXPECT_EQ(cp.gridIndexToPosition(farCell), Vec3(0, 0, 0));
+    cp.gridClick(farCell, cp.gridCellAt(farCell));
+    EXPECT_TRUE(cp.placedUnits.empty());  // the origin is outside the grid around (20, 0, 0)
+    EXPECT_EQ(cp.coins, 500);
 }
 
 class Roster : public PlacementScreen {};
@@ -362,6 +373,8 @@ TEST_F(Placing, HoldingXErasesUnderThePointerAndReleasingBringsThePreviewBack) {
     EXPECT_EQ(cp.currentDemoCharacter->name(), "Indicator(Clone)");
     EXPECT_EQ(cp.eraseButton->color, data->eraseButtonColor);
     step();
+    EXPECT_EQ(cp.currentDemoCharacter->findChild("Facing"), nullptr);  // erase mode's tile has no facing
+    EXPECT_EQ(cp.currentDemoCharacter->getComponent<engine::MeshRenderer>()->getColor(), data->removeColor);
     EXPECT_EQ(cp.placedUnits.size(), 1u);
     EXPECT_EQ(cp.coins, 500 - 60);
     frameWith([](engine::Input& in) { in.injectKey("x", false); });
@@ -496,6 +509,29 @@ TEST_F(TouchPlay, AnInactivePadLeavesDesktopPlay) {
     EXPECT_EQ(cp.gridButtonText->text, "Grid Layout");
     pointAt({15, 0, 1});
     EXPECT_TRUE(cp.currentDemoCharacter);
+}
+
+}  // namespace
+
+namespace {
+
+class OverTheInterface : public PlacementScreen {};
+
+TEST_F(OverTheInterface, APointerOnAPanelRefusesPointerPlacingAndErasingButNotCells) {
+    CharacterPlacement& cp = open();
+    cp.placeUnit({17, 0, 3}, true);
+    ASSERT_NE(engine::ui::EventSystem::current(), nullptr);
+    engine::Input::instance().injectMouseMove({120, 500});  // over the roster panel
+    ASSERT_TRUE(engine::ui::isPointerOverUI());
+    EXPECT_FALSE(cp.canPlace({21, 0, 3}, false));
+    EXPECT_TRUE(cp.canPlace({21, 0, 3}, true));
+    cp.eraseUnit({17, 0, 3}, false, false);
+    EXPECT_EQ(cp.placedUnits.size(), 1u);
+    cp.eraseUnit({17, 0, 3}, false, true);  // a cell's erase does not ask
+    EXPECT_TRUE(cp.placedUnits.empty());
+    engine::Input::instance().injectMouseMove({1200, 600});  // over the field
+    EXPECT_FALSE(engine::ui::isPointerOverUI());
+    EXPECT_TRUE(cp.canPlace({21, 0, 3}, false));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
     Vexhold::CharacterPlacement& open(int settle = 12) {
         engine::Object& army = world.createObject("EnemyArmy");
         army.setActive(false);
-        army.setPosition({-20, 0, 0});
+        army.setPosition(enemyAt);
         army.addComponent<Vexhold::EnemyArmy>().levelData = data;
         army.setActive(true);
         auto t = engine::content().load<engine::Template>("Level/Placement canvas");
@@ -105,6 +105,7 @@ protected:
 
     testing_support::TempPrefs prefs;
     engine::Camera* camera = nullptr;
+    engine::Vec3 enemyAt{-20, 0, 0};
     std::shared_ptr<Vexhold::LevelData> data;
     Vexhold::CharacterPlacement* placement = nullptr;
 };
