@@ -202,9 +202,9 @@ def placement_canvas(layout, grid_cells):
                el("Roster", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -58), (272, 670)),
                   [{"type": "GridLayoutGroup", "cellSize": [120, 160], "spacing": [16, 10],
                     "constraint": "fixed column count", "constraintCount": 2, "childAlignment": "upper center"}]),
-               button("Stats tab", rect((0, 1), (0, 1), (0, 1), (14, -738), (130, 46)), "Stats",
+               button("Stats tab", rect((0, 1), (0, 1), (0, 1), (14, -736), (130, 50)), "Stats",
                       [call("switchPanelContent", True)], color="#ffffff", size=24),
-               button("Map tab", rect((1, 1), (1, 1), (1, 1), (-14, -738), (130, 46)), "Map",
+               button("Map tab", rect((1, 1), (1, 1), (1, 1), (-14, -736), (130, 50)), "Map",
                       [call("switchPanelContent", False)], color="#ffffff", size=24),
                el("Stats panel", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -792), (272, 190)),
                   [image("#111827cc", raycast=False)],
@@ -215,7 +215,7 @@ def placement_canvas(layout, grid_cells):
                   [{"name": "Map camera", "position": [0, 64, 0], "rotation": [90, 0, 0],
                     "components": [{"type": "Camera", "fieldOfView": 58, "farClip": 300,
                                     "background": [0.2, 0.26, 0.22, 1], "targetTexture": "Level/Map view"}]}]),
-               el("Hide button", rect((1, 1), (1, 1), (0, 1), (0, -8), (44, 120)),
+               el("Hide button", rect((1, 1), (1, 1), (0, 1), (0, -8), (56, 120)),
                   [image("#2b3a52"), {"type": "Button", "onClick": [call("showHideLeftPanel")]}],
                   [label("Label", "\u25c0\u25b6", 20, stretch(), bold=True)])])
     top = el("Top bar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 72)), [image("#111827d0", raycast=False)],
@@ -318,9 +318,17 @@ def camera_rig():
 
 
 def mobile_manager():
-    return {"type": "Template", "name": "Mobile Manager", "children": [
+    # TouchPlay picks the battle camera of the way the game is played (the desktop's free
+    # camera or the touch rig) and, in touch play, switches the pad on before the
+    # placement controller, listed after this template in every scene, is created.
+    return {"type": "Template", "name": "Mobile Manager",
+            "components": [{"type": "TouchPlay", "pad": "Mobile_Joystick", "rigCamera": "Mobile Camera/Battle Camera",
+                            "desktopCamera": "Battle Camera"}],
+            "children": [
         {"name": "Battle Camera", "tag": "MainCamera", "active": False, "position": [0, 22, -36], "rotation": [32, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 400}, {"type": "CamController"}]}]}
+         "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 400}, {"type": "CamController"}]},
+        {"template": "Touch/Mobile Camera"},
+        {"template": "Touch/Mobile_Joystick"}]}
 
 
 def battle_services():
