@@ -167,7 +167,8 @@ def write_animations(layout):
           "The screen fade: \"fade\" goes to black.")
     shake = [(0, [0, 0, 0]), (0.05, [0.35, -0.2, 0]), (0.1, [-0.3, 0.25, 0]), (0.15, [0.25, 0.15, 0]),
              (0.2, [-0.2, -0.2, 0]), (0.27, [0.1, 0.08, 0]), (0.35, [0, 0, 0])]
-    write(a + "Shake.json", {"type": "AnimationClip", "length": 0.35, "loop": False, "curves": [
+    # Held at rest for a while before the clip ends, so the rig is left exactly in place.
+    write(a + "Shake.json", {"type": "AnimationClip", "length": 0.45, "loop": False, "curves": [
         {"path": "", "property": "localPosition", "keys": [{"t": t, "value": v} for t, v in shake]}]},
           "A short shake of the camera rig.")
     write(a + "Camera rig.json", {
@@ -230,12 +231,13 @@ def placement_canvas(layout, grid_cells):
                    ("Grid button", "Grid Layout", [call("showGrid")]),
                    ("Save army", "Save army", [call("btnSaveArmy")]),
                    ("Load army", "Load army", [call("btnLoadArmy")])]
-    bar = el("Button bar", rect((0.5, 0), (0.5, 0), (0.5, 0), layout["bar"], (1120, 84)),
+    # Wide enough for a sixth button (the battle start) beside these five.
+    bar = el("Button bar", rect((0.5, 0), (0.5, 0), (0.5, 0), layout["bar"], (1340, 84)),
              [{"type": "Animator", "controller": "Level/Anim/Button bar"}],
-             [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [210, 76], "spacing": [12, 0],
+             [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [196, 76], "spacing": [12, 0],
                                          "childAlignment": "middle center"}],
                  [button(n, rect(), c, b, size=25) for n, c, b in bar_buttons]),
-              label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1120, 34)),
+              label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1340, 34)),
                     color="#e5e7eb"),
               button("Start button", rect((1, 0.5), (1, 0.5), (0, 0.5), (16, 0), (230, 84)), "START",
                      [call("startBattle")], color="#2e9e4f", size=34)])
@@ -380,18 +382,15 @@ def hills(x, z):
 
 
 FIELDS = {
-    "Meadow": {"height": meadow, "color": [0.37, 0.56, 0.26, 1], "sun": [52, -35, 0], "light": [1, 0.96, 0.88, 1],
-               "sky": [0.47, 0.66, 0.86, 1]},
-    "River ford": {"height": river, "color": [0.33, 0.52, 0.28, 1], "sun": [46, 30, 0], "light": [1, 0.95, 0.9, 1],
-                   "sky": [0.52, 0.68, 0.84, 1]},
-    "Hill pass": {"height": hills, "color": [0.45, 0.5, 0.3, 1], "sun": [38, -60, 0], "light": [1, 0.9, 0.78, 1],
-                  "sky": [0.6, 0.66, 0.78, 1]},
+    "Meadow": {"height": meadow, "color": [0.37, 0.56, 0.26, 1], "sun": [52, -35, 0], "light": [1, 0.96, 0.88, 1]},
+    "River ford": {"height": river, "color": [0.33, 0.52, 0.28, 1], "sun": [46, 30, 0], "light": [1, 0.95, 0.9, 1]},
+    "Hill pass": {"height": hills, "color": [0.45, 0.5, 0.3, 1], "sun": [38, -60, 0], "light": [1, 0.9, 0.78, 1]},
 }
 
 
-def write_ground(name, spec):
+def write_ground(name, look):
     x0, z0 = -WIDTH / 2, -DEPTH / 2
-    hf = spec["height"]
+    hf = look["height"]
     heights = [round(hf(x0 + c * STEP, z0 + r * STEP), 3) for r in range(ROWS) for c in range(COLS)]
     vertices = [[c * STEP, heights[r * COLS + c], r * STEP] for r in range(ROWS) for c in range(COLS)]
     uvs = [[c / 8.0, r / 8.0] for r in range(ROWS) for c in range(COLS)]
@@ -408,7 +407,7 @@ def write_ground(name, spec):
         "components": [
             {"type": "TerrainCollider", "navStatic": True, "columns": COLS, "rows": ROWS, "size": [WIDTH, 1, DEPTH],
              "heights": heights},
-            {"type": "MeshRenderer", "mesh": f"Battlefields/{name} mesh", "color": spec["color"], "castShadows": False}]},
+            {"type": "MeshRenderer", "mesh": f"Battlefields/{name} mesh", "color": look["color"], "castShadows": False}]},
           f"The ground of {name}: walkable, with its relief.", True)
     return hf
 
@@ -448,12 +447,12 @@ def on_ground(hf, x, z):
 
 
 def rock(hf, x, z, size, yaw=0):
-    return {"template": "Battlefields/Rock", "position": [x, on_ground(hf, x, z) + size[1] * 0.4, z],
+    return {"template": "Battlefields/Rock", "position": [x, round(on_ground(hf, x, z) + size[1] * 0.4, 2), z],
             "rotation": [0, yaw, 4], "scale": list(size)}
 
 
 def tree(hf, x, z):
-    return {"template": "Battlefields/Tree", "position": [x, on_ground(hf, x, z) - 0.1, z]}
+    return {"template": "Battlefields/Tree", "position": [x, round(on_ground(hf, x, z) - 0.1, 2), z]}
 
 
 def field_objects(name, hf):
@@ -470,11 +469,11 @@ def field_objects(name, hf):
             tree(hf, -6, 16), tree(hf, 7, -16)]
 
 
-def write_scene(name, spec, hf):
+def write_scene(name, look, hf):
     objects = [
         {"template": f"Battlefields/{name} ground"},
-        {"name": "Sun", "rotation": spec["sun"],
-         "components": [{"type": "Light", "color": spec["light"], "intensity": 1.1, "shadows": True}]},
+        {"name": "Sun", "rotation": look["sun"],
+         "components": [{"type": "Light", "color": look["light"], "intensity": 1.1, "shadows": True}]},
     ] + field_objects(name, hf) + [
         {"template": "Level/Camera rig", "position": [3, 29, -41]},
         {"template": "Level/Mobile Manager"},
@@ -491,8 +490,6 @@ def write_scene(name, spec, hf):
         f.write('{\n  "type": "Scene",\n  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o) for o in objects))
         f.write("\n  ]\n}\n")
-    # The sky of the placement camera.
-    return path
 
 
 def main():
@@ -512,9 +509,9 @@ def main():
     write("resources/Level/Mobile Manager.json", mobile_manager(), "The battle camera set, on at the battle start.")
     write("resources/Level/Battle services.json", battle_services(), "What every battle needs: sounds, music, blood.")
     obstacle_templates()
-    for name, spec in FIELDS.items():
-        hf = write_ground(name, spec)
-        write_scene(name, spec, hf)
+    for name, look in FIELDS.items():
+        hf = write_ground(name, look)
+        write_scene(name, look, hf)
         print(f"{name}: ground {COLS} x {ROWS}, highest {max(hf(x, z) for x in range(-80, 81, 4) for z in range(-60, 61, 4)):.2f}")
 
 

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

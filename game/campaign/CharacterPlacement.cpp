@@ -123,6 +123,13 @@ bool isLevelScene(const LevelData& data, const std::string& scene) {
 void CharacterPlacement::awake() {
     setInstance(this);
     if (!levelData) levelData = LevelData::load();
+    if (!levelData) {
+        // The table was refused (its error line says why): stay on an empty screen rather
+        // than send the player to the end of the campaign.
+        engine::log::error("CharacterPlacement: there is no level data, so this level cannot be played");
+        stopped_ = true;
+        return;
+    }
     // A level scene that misses part of its placement screen is refused here, once,
     // rather than failing somewhere in the middle of play.
     const std::string scene = engine::world().activeSceneName();

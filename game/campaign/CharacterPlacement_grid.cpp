@@ -11,24 +11,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/placement_visuals.h"
 
 namespace Vexhold {
 
 using engine::Object;
 using engine::Vec3;
-
-namespace {
-
-constexpr const char* kTileShader = "Unlit/UnlitAlphaWithFade";
-
-void paint(Object& root, const engine::Color& color) {
-    for (auto* r : root.getComponentsInChildren<engine::MeshRenderer>(true)) {
-        r->setShader(kTileShader);
-        r->setColor(color);
-    }
-}
-
-}  // namespace
 
 bool CharacterPlacement::withinGrid(const Vec3& position) const {
     if (!levelData || !levelData->grid) return true;
@@ -76,7 +64,7 @@ void CharacterPlacement::createBorder() {
         post.setParent(&b);
         post.setPosition(hit.point);
         if (auto* r = post.getComponent<engine::MeshRenderer>()) {
-            r->setShader(kTileShader);
+            r->setShader(placement::kFadeShader);
             r->setColor(color);
             r->castShadows = false;
         }
@@ -117,14 +105,14 @@ Object* CharacterPlacement::newTile(const engine::Color& color) {
     if (!indicator) return nullptr;
     Object& tile = engine::instantiate(*indicator);
     tile.setLocalScale({2, 0.1f, 2});
-    paint(tile, color);
+    placement::paintWithFade(tile, color);
     if (erasing && tile.childCount() > 0) engine::world().destroy(*tile.child(0));
     return &tile;
 }
 
 void CharacterPlacement::recolorTile(Object* _tile, const engine::Color& _color) {
     if (!_tile) return;
-    paint(*_tile, _color);
+    placement::paintWithFade(*_tile, _color);
     if (erasing && _tile->childCount() > 0) engine::world().destroy(*_tile->child(0));
 }
 

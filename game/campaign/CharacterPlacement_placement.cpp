@@ -8,11 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/placement_visuals.h"
 #include "game/services/SoundManager.h"
 
 namespace Vexhold {
@@ -43,20 +43,16 @@ int CharacterPlacement::selectedCost() const {
 
 Vec3 CharacterPlacement::getPosition() {
     Object* preview = currentDemoCharacter.get();
-    engine::Camera* cam = engine::Camera::main();
-    engine::physics::RaycastHit hit;
-    const bool valid = cam && engine::physics::raycast(cam->screenPointToRay(engine::input().mousePosition()), hit) &&
-                       hit.collider && !engine::ui::isPointerOverUI() && hit.object() &&
-                       hit.object()->tag() == "Battle ground";
-    if (!valid) {
+    const std::optional<Vec3> hit = placement::groundUnderPointer();
+    if (!hit) {
         if (preview && preview->activeSelf()) preview->setActive(false);
         return {0, 0, 0};
     }
     if (preview && !preview->activeSelf()) preview->setActive(true);
     const bool snapping = levelData && !levelData->snappingKey.empty() && engine::Input::isKeyName(levelData->snappingKey) &&
                           engine::input().getKey(levelData->snappingKey);
-    if (!snapping && !(levelData && levelData->grid)) return hit.point;
-    return placement::snapToCellCentre(hit.point);
+    if (!snapping && !(levelData && levelData->grid)) return *hit;
+    return placement::snapToCellCentre(*hit);
 }
 
 bool CharacterPlacement::canPlace(const Vec3& position, bool placingGridCell) {
@@ -139,13 +135,7 @@ void CharacterPlacement::changeDemo() {
     demo.setTag("Untagged");
     disableUnit(&demo);
     currentDemoCharacter = demo;
-    const float alpha = levelData ? levelData->demoCharacterAlpha : 1.f;
-    for (auto* r : demo.getComponentsInChildren<engine::MeshRenderer>(true)) {
-        const engine::Color c = r->getColor();
-        r->setShader("Unlit/UnlitAlphaWithFade");
-        r->setColor({c.r, c.g, c.b, (c.r + c.g + c.b) / 3 * alpha});
-        r->castShadows = false;
-    }
+    placement::makeTranslucent(demo, levelData ? levelData->demoCharacterAlpha : 1.f);
     engine::log::info("Create Indicator");
     const engine::Color tileColor = levelData ? levelData->tileColor : engine::Color::white();
     if (Object* tile = demo.findChild(kIndicatorName)) {

@@ -325,13 +325,14 @@ void GlRenderer::setSurfaceUniforms(GLuint program, const CameraFrame& f, bool l
 }
 
 void GlRenderer::drawCamera(const CameraFrame& f, bool first) {
+    int targetW = 0, targetH = 0;
+    const GLuint targetFbo = f.target ? resources_->targetFramebuffer(*f.target, targetW, targetH) : 0;
+    if (f.target && !targetFbo) return;  // nowhere to draw it (the error was written once)
     uploadInstances(f);
     const uint32_t before = stats_.drawCalls, shadowBefore = stats_.shadowDrawCalls;
     if (f.shadows.count > 0) shadowPass(f);
 
-    int targetW = 0, targetH = 0;
-    const GLuint targetFbo = f.target ? resources_->targetFramebuffer(*f.target, targetW, targetH) : 0;
-    if (f.target && targetFbo) {
+    if (f.target) {
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         glViewport(0, 0, targetW, targetH);
         // The picture is drawn upside down (see CameraFrame::target), so are its faces.

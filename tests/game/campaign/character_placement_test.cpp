@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/grid_layout.h"
 #include "game/battle/Unit.h"
@@ -508,6 +509,29 @@ TEST_F(TouchPlay, AnInactivePadLeavesDesktopPlay) {
     EXPECT_EQ(cp.gridButtonText->text, "Grid Layout");
     pointAt({15, 0, 1});
     EXPECT_TRUE(cp.currentDemoCharacter);
+}
+
+}  // namespace
+
+namespace {
+
+class OverTheInterface : public PlacementScreen {};
+
+TEST_F(OverTheInterface, APointerOnAPanelRefusesPointerPlacingAndErasingButNotCells) {
+    CharacterPlacement& cp = open();
+    cp.placeUnit({17, 0, 3}, true);
+    ASSERT_NE(engine::ui::EventSystem::current(), nullptr);
+    engine::Input::instance().injectMouseMove({120, 500});  // over the roster panel
+    ASSERT_TRUE(engine::ui::isPointerOverUI());
+    EXPECT_FALSE(cp.canPlace({21, 0, 3}, false));
+    EXPECT_TRUE(cp.canPlace({21, 0, 3}, true));
+    cp.eraseUnit({17, 0, 3}, false, false);
+    EXPECT_EQ(cp.placedUnits.size(), 1u);
+    cp.eraseUnit({17, 0, 3}, false, true);  // a cell's erase does not ask
+    EXPECT_TRUE(cp.placedUnits.empty());
+    engine::Input::instance().injectMouseMove({1200, 600});  // over the field
+    EXPECT_FALSE(engine::ui::isPointerOverUI());
+    EXPECT_TRUE(cp.canPlace({21, 0, 3}, false));
 }
 
 }  // namespace
