@@ -31,6 +31,8 @@
 #include "game/ui/GoToScene.h"
 #include "game/ui/Indicator_Scale.h"
 #include "game/ui/Menu.h"
+#include "game/ui/MenuBackdrop.h"
+#include "game/ui/MenuSkirmish.h"
 #include "game/ui/Rate_Control.h"
 #include "game/ui/Settings.h"
 #include "game/ui/SliderValue.h"
@@ -79,6 +81,9 @@ void registerAllTypes() {
     r.add<::GoToScene>("GoToScene");
     r.add<BackToMenu>("BackToMenu");
     r.add<Menu>("Menu");
+    r.add<MenuBackdrop>("MenuBackdrop");
+    r.add<SkirmishPlace>("SkirmishPlace");
+    r.add<MenuSkirmish>("MenuSkirmish");
     r.add<Settings>("Settings");
     r.add<SliderValue>("SliderValue");
     r.add<::Indicator_Scale>("Indicator_Scale");

@@ -4,7 +4,8 @@
 Shared templates (content/resources/Level/): the placement canvas with the placement
 controller and its panels, the roster button, the 2D grid cell, the indicator tile, the
 camera rig, "Mobile Manager" with the battle camera, the battle services, the slot for
-the battle HUD, and the panel animations. Battlefields (content/resources/Battlefields/):
+the battle HUD, and the panel animations. The battle HUD itself and the campaign HUD
+(pause, results, diamonds) are made by tools/make_hud.py. Battlefields (content/resources/Battlefields/):
 one ground with relief per field and the obstacle templates. Scenes
 (content/scenes/<field>.json): a battlefield plus the shared templates, a small file each.
 
@@ -218,8 +219,8 @@ def placement_canvas(layout, grid_cells):
                   [image("#2b3a52"), {"type": "Button", "onClick": [call("showHideLeftPanel")]}],
                   [label("Label", "\u25c0\u25b6", 20, stretch(), bold=True)])])
     top = el("Top bar", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 72)), [image("#111827d0", raycast=False)],
-             [label("Level caption", "Level", 34, rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 60)),
-                    bold=True),
+             [label("Level caption", "Level", 28, rect((0, 0.5), (0, 0.5), (0, 0.5), (270, 0), (320, 60)),
+                    bold=True, align="middle left"),
               el("Coins", rect((1, 0.5), (1, 0.5), (1, 0.5), (-24, 0), (250, 56)), [image("#00000066", raycast=False)],
                  [el("Coin", rect((0, 0.5), (0, 0.5), (0, 0.5), (12, 0), (36, 36)), [image("#ffcc33", raycast=False),
                      {"type": "Outline", "effectColor": [0.55, 0.4, 0.05, 1], "effectDistance": [2, 2]}]),
@@ -237,7 +238,9 @@ def placement_canvas(layout, grid_cells):
                                          "childAlignment": "middle center"}],
                  [button(n, rect(), c, b, size=25) for n, c, b in bar_buttons]),
               label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1340, 34)),
-                    color="#e5e7eb")])
+                    color="#e5e7eb"),
+              button("Start button", rect((1, 0.5), (1, 0.5), (0, 0.5), (16, 0), (230, 84)), "START",
+                     [call("startBattle")], color="#2e9e4f", size=34)])
     g = grid_cells
     cells_w = round(400 + (g - 1) * 2.6 / (g * 1.05) * 20) + 2
     cells_h = round(400 + (g - 1) * 2.6 / (g * 1.1) * 20) + 2
@@ -265,7 +268,7 @@ def placement_canvas(layout, grid_cells):
         "topDownMapPanel": "Left panel/Map panel", "gridCell": "Level/Grid cell",
         "gridButton": "Button bar/Buttons/Grid button", "eraseButton": "Button bar/Buttons/Erase button",
         "statsButton": "Left panel/Stats tab", "topDownButton": "Left panel/Map tab",
-        "battleIndicator": "Battle HUD/Game panel/Battle bar/Fill",
+        "battleIndicator": "Battle HUD/Game panel/Battle bar/Fill", "speedSetting": "Battle HUD/Game panel/Speed",
         "statsName": "Left panel/Stats panel/Name", "statsDamage": "Left panel/Stats panel/Damage",
         "statsHealth": "Left panel/Stats panel/Health", "statsRange": "Left panel/Stats panel/Range",
         "statsSpeed": "Left panel/Stats panel/Speed", "coinsText": "Top bar/Coins/Amount",
@@ -278,16 +281,6 @@ def placement_canvas(layout, grid_cells):
             "components": [{"type": "Canvas", "renderMode": "screen space", "scaleMode": "scale with screen size",
                             "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}, placement],
             "children": [top, left, grid, bar, {"template": "Level/Battle HUD", "name": "Battle HUD"}, fade]}
-
-
-def battle_hud(layout):
-    # The battle's own panel: hidden during placement, shown when the battle starts.
-    return {"type": "Template", "name": "Battle HUD", "components": [stretch()], "children": [
-        el("Game panel", rect((0.5, 1), (0.5, 1), (0.5, 1), (layout["game"][0], layout["game"][1] + 200), (760, 90)),
-           [image(PANEL, raycast=False), {"type": "Animator", "controller": "Level/Anim/Game panel"}],
-           [el("Battle bar", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (700, 34)), [image("#e5484d", raycast=False)],
-               [el("Fill", stretch(), [image("#3b82f6", raycast=False, imageType="filled", fillMethod="horizontal",
-                                             fillAmount=0.5)])])])]}
 
 
 def roster_button():
@@ -496,6 +489,7 @@ def write_scene(name, look, hf):
         {"name": "EnemyArmy", "position": [-20, 0, 0], "components": [{"type": "EnemyArmy"}]},
         {"template": "Level/Placement canvas",
          "components": [{"type": "CharacterPlacement", "cameraAnimator": "Camera rig/Shaker"}]},
+        {"template": "Level/Campaign HUD"},
     ]
     path = os.path.join(ROOT, "scenes", name + ".json")
     with open(path, "w") as f:
@@ -507,7 +501,7 @@ def write_scene(name, look, hf):
 
 
 def main():
-    layout = {"left": (0, -80), "bar": (0, 24), "grid": (300, -10), "game": (0, -14)}
+    layout = {"left": (0, -80), "bar": (0, 24), "grid": (300, -10), "game": (0, -84)}
     g = 2 * level_grid_size()
     write_animations(layout)
     write("resources/Level/Map view.json", {"type": "RenderTexture", "width": 544, "height": 380},
@@ -516,7 +510,6 @@ def main():
           "The map tab's picture.")
     write("resources/Level/Placement canvas.json", placement_canvas(layout, g),
           "The placement screen: roster, stats and map, coins, grid panel, buttons, fade.")
-    write("resources/Level/Battle HUD.json", battle_hud(layout), "The battle's panel, shown once the battle runs.")
     write("resources/Level/Roster button.json", roster_button(), "One unit button of the roster.")
     write("resources/Level/Grid cell.json", grid_cell(), "One cell of the 2D placement grid.")
     write("resources/Level/Indicator.json", indicator(), "The placement tile; its child shows the facing.")

@@ -84,7 +84,8 @@ def main():
             "gridSize": size,
             "units": units,
             "playerCoins": coins,
-            "scene": SCENES[i % len(SCENES)],
+            # Eight levels on each field, so that the level select shows one page a field.
+            "scene": SCENES[i * len(SCENES) // len(PLAN)],
             "knights": [],
             "list_knightEnable": [OPENS_AT[k] <= i for k in KNIGHTS],
             "list_knight_Class": [],

@@ -59,24 +59,24 @@ void AdNetwork::buildOverlay() {
     canvas.referenceResolution = {1920, 1080};
     canvas.matchWidthOrHeight = 0.5f;
 
-    // The banner: a strip at the top centre, like the usual 728 by 90 slot.
+    // The banner: a strip at the top centre, in the usual 728 wide slot.
     Object& banner = world_.createObject("Banner", &root);
-    place(banner, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {900, 84});
+    place(banner, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {728, 66});
     banner.addComponent<ui::Image>().color = {0.08f, 0.1f, 0.16f, 0.92f};
     auto& bannerOutline = banner.addComponent<ui::Outline>();
     bannerOutline.effectColor = {1, 0.8f, 0.3f, 0.9f};
     bannerOutline.effectDistance = {2, 2};
     {
         Object& tag = world_.createObject("Tag", &banner);
-        place(tag, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {56, 30});
+        place(tag, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {50, 28});
         tag.addComponent<ui::Image>().color = {1, 0.8f, 0.3f, 1};
         ui::Text& t = label(world_, tag, "Label", 20, ui::TextAnchor::MiddleCenter, true);
         t.text = "AD";
         t.color = {0.1f, 0.1f, 0.1f, 1};
         Object& line = world_.createObject("Text", &banner);
-        place(line, {0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0});
+        place(line, {0, 0}, {1, 1}, {0.5f, 0.5f}, {34, 0}, {-90, 0});
         auto& lt = line.addComponent<ui::Text>();
-        lt.fontSize = 26;
+        lt.fontSize = 22;
         lt.alignment = ui::TextAnchor::MiddleCenter;
         lt.raycastTarget = false;
         lt.wrap = false;

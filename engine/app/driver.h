@@ -11,7 +11,8 @@
 //   {"do": "expect", "count": "Enemy", "equals": 9}   {"do": "expect", "scene": "Menu"}
 //   {"do": "expect", "pref": "level", "equals": 1}    {"do": "expect", "active": "Panel", "equals": true}
 //   {"do": "quit"}
-// Modules add steps of their own (pointer, keys, touches, screenshots) with addStep.
+// Modules add steps of their own (pointer, keys, touches, screenshots, the quality and
+// audio settings in force) with addStep.
 #include <functional>
 #include <map>
 #include <string>

@@ -69,30 +69,13 @@ bool readValue(const Json& spec, const char* key, T& out, LoadContext& ctx) {
 
 }  // namespace
 
-std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
-    if (!spec.is_object()) {
-        ctx.error("expected an object");
-        return nullptr;
-    }
-    std::unique_ptr<Object> o;
-    if (spec.contains("template")) {
-        LoadContext::Scope s(ctx, "template");
-        if (!spec["template"].is_string()) {
-            ctx.error("expected a template's content path");
-            return nullptr;
-        }
-        const std::string path = spec["template"].get<std::string>();
-        auto a = detail::loadAssetRef(ctx, path);
-        auto t = std::dynamic_pointer_cast<Template>(a);
-        if (a && !t) ctx.error(fmt::format("\"{}\" is not a template", path));
-        if (!t || !t->root) return nullptr;
-        CopyContext copy;
-        o = cloneTree(*t->root, copy);
-    } else {
-        o = std::make_unique<Object>();
-    }
+namespace {
+
+// Sets what the spec says on an object made already (new, or copied from a template).
+bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
+    Object* o = &target;
     static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "template", "type"};
+                                  "components", "children", "template", "type", "modify"};
     bool ok = true;
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
@@ -147,7 +130,26 @@ std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
         } else {
             for (size_t i = 0; i < list.size(); ++i) {
                 LoadContext::Scope si(ctx, i);
-                auto child = buildObject(list[i], ctx);
+                const Json& c = list[i];
+                // {"modify": "Label", ...} changes a child the template brought instead of adding one.
+                if (c.is_object() && c.contains("modify")) {
+                    LoadContext::Scope sm(ctx, "modify");
+                    Object* existing = c["modify"].is_string() ? o->findChild(c["modify"].get<std::string>()) : nullptr;
+                    if (!existing) {
+                        ctx.error(c["modify"].is_string() ? fmt::format("there is no child \"{}\" to change", c["modify"].get<std::string>())
+                                                          : std::string("expected the path of a child"));
+                        ok = false;
+                        continue;
+                    }
+                    if (c.contains("template")) {
+                        ctx.error("a changed child cannot name a template");
+                        ok = false;
+                        continue;
+                    }
+                    ok = applySpec(*existing, c, ctx) && ok;
+                    continue;
+                }
+                auto child = buildObject(c, ctx);
                 if (!child) {
                     ok = false;
                     continue;
@@ -156,6 +158,34 @@ std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
             }
         }
     }
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
+    if (!spec.is_object()) {
+        ctx.error("expected an object");
+        return nullptr;
+    }
+    std::unique_ptr<Object> o;
+    if (spec.contains("template")) {
+        LoadContext::Scope s(ctx, "template");
+        if (!spec["template"].is_string()) {
+            ctx.error("expected a template's content path");
+            return nullptr;
+        }
+        const std::string path = spec["template"].get<std::string>();
+        auto a = detail::loadAssetRef(ctx, path);
+        auto t = std::dynamic_pointer_cast<Template>(a);
+        if (a && !t) ctx.error(fmt::format("\"{}\" is not a template", path));
+        if (!t || !t->root) return nullptr;
+        CopyContext copy;
+        o = cloneTree(*t->root, copy);
+    } else {
+        o = std::make_unique<Object>();
+    }
+    const bool ok = applySpec(*o, spec, ctx);
     if (!ok && ctx.ok()) ctx.error("the object could not be read");
     return o;
 }

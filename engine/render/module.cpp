@@ -39,6 +39,23 @@ bool screenshotStep(const Json& step, Driver& d) {
     return true;
 }
 
+// {"do": "quality"}: prints the graphics settings in force.
+bool qualityStep(const Json&, Driver& d) {
+    const Color a = Quality::ambientLight();
+    d.print({{"quality", Quality::levelNames()[Quality::level()]},
+             {"level", Quality::level()},
+             {"antiAliasing", Quality::antiAliasing()},
+             {"vSyncCount", Quality::vSyncCount()},
+             {"textureLimit", Quality::textureLimit()},
+             {"blendWeights", Quality::blendWeights()},
+             {"anisotropicFiltering", static_cast<int>(Quality::anisotropicFiltering())},
+             {"shadowDistance", Quality::shadowDistance()},
+             {"shadowCascades", Quality::shadowCascades()},
+             {"shadowProjection", static_cast<int>(Quality::shadowProjection())},
+             {"ambientLight", Json::array({a.r, a.g, a.b})}});
+    return true;
+}
+
 }  // namespace
 
 void registerTypes() {
@@ -60,6 +77,7 @@ void registerTypes() {
     });
     // The driver checks a script's steps when it loads it, before the modules are installed.
     Driver::addStep("screenshot", screenshotStep);
+    Driver::addStep("quality", qualityStep);
 }
 
 void install(App& app) {

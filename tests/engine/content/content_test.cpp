@@ -118,3 +118,47 @@ TEST_F(ContentTest, JsonAllowsCommentsAndTrailingCommas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Builds one object spec against the fixture content, as a scene file would.
+std::unique_ptr<Object> buildFromText(const std::string& text, LoadContext& ctx, std::optional<JsonDocument>& doc) {
+    JsonError err;
+    doc = parseJson(text, "spec.json", err);
+    EXPECT_TRUE(doc) << err.text();
+    ctx.doc = &*doc;
+    ctx.file = "spec.json";
+    ctx.content = &content();
+    auto o = buildObject(doc->root, ctx);
+    ctx.resolveObject = [&o](const std::string& path) -> Object* { return path.empty() ? o.get() : o->findChild(path); };
+    ctx.runFixups();
+    return o;
+}
+
+TEST_F(ContentTest, AChildSpecCanChangeAChildTheTemplateBrought) {
+    LoadContext ctx;
+    std::optional<JsonDocument> doc;
+    auto o = buildFromText(R"({"template": "Squad/a soldier", "name": "Changed",
+        "children": [{"modify": "Health/Bar", "name": "Long bar", "scale": [3, 1, 1]},
+                     {"modify": "Health", "active": true},
+                     {"name": "Extra"}]})", ctx, doc);
+    ASSERT_TRUE(ctx.ok()) << ctx.errors[0];
+    ASSERT_EQ(o->childCount(), 2u);  // Health, and the added one
+    EXPECT_TRUE(o->findChild("Health")->activeSelf());
+    Object* bar = o->findChild("Health/Long bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->localScale(), Vec3(3, 1, 1));
+    // The template's own reference to the bar follows the copy.
+    EXPECT_EQ(o->getComponent<Soldier>()->parts[0].get(), bar);
+    EXPECT_EQ(o->child(1)->name(), "Extra");
+}
+
+TEST_F(ContentTest, ChangingAChildThatIsNotThereIsAnError) {
+    LoadContext ctx;
+    std::optional<JsonDocument> doc;
+    buildFromText(R"({"template": "Squad/a soldier", "children": [{"modify": "Nothing", "active": true}]})", ctx, doc);
+    ASSERT_FALSE(ctx.ok());
+    EXPECT_NE(ctx.errors[0].find("there is no child \"Nothing\" to change"), std::string::npos) << ctx.errors[0];
+}
+
+}  // namespace

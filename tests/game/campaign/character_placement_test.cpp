@@ -71,13 +71,14 @@ TEST_F(Creation, GridOffHidesTheGridButtonAndAcceptsAnyPosition) {
     EXPECT_TRUE(cp.withinGrid({-500, 0, 900}));
 }
 
-TEST_F(Creation, ALevelPastTheTableBuildsNoRoster) {
+TEST_F(Creation, ALevelPastTheTableBuildsNoRosterAndLeadsToTheEndScreen) {
     engine::prefs().setInt("level", 7);
-    CharacterPlacement& cp = open();
-    frames(10);
-    EXPECT_TRUE(cp.troops.empty());
-    EXPECT_FALSE(cp.currentDemoCharacter);
-    EXPECT_TRUE(logs.containsError("End screen"));
+    open(0);
+    frames(3);  // the scene is replaced at the end of the first frame
+    EXPECT_EQ(world.activeSceneName(), "End screen");
+    EXPECT_FALSE(world.find("demo"));
+    EXPECT_FALSE(world.find("Placement canvas"));
+    EXPECT_FALSE(logs.containsError("End screen"));
 }
 
 TEST_F(Creation, ALevelSceneWithoutItsPanelsIsRefusedNamingTheField) {

@@ -101,8 +101,10 @@ TEST_F(Ads, EachResultLogsItsLineAndOnlyAFinishedVideoPays) {
         a.HandleShowResult(c.result);
         seconds(1);
         ASSERT_TRUE(logged(c.line));
-        for (auto& l : logs.lines)
-            if (l.text == c.line) EXPECT_EQ(l.level == engine::log::Level::Error, c.error);
+        for (auto& l : logs.lines) {
+            if (l.text != c.line) continue;
+            EXPECT_EQ(l.level == engine::log::Level::Error, c.error);
+        }
         EXPECT_EQ(engine::prefs().getInt("diamond", 0), c.diamondsAfter);
         EXPECT_EQ(d.diamond == 20, c.diamondsAfter == 20);
     }
@@ -153,6 +155,24 @@ TEST_F(Ads, RewardCodesPayTheirAmountsAndUnknownCodesNothing) {
         EXPECT_EQ(engine::prefs().getInt("diamond", 0), c.diamondsAfter);
         EXPECT_EQ(a.ChooseReward, c.code);
     }
+}
+
+TEST_F(Ads, CodeOnePaysCampaignCoinsOnlyWhileTheLevelIsThere) {
+    RivoAds& a = ads();
+    CharacterPlacement& cp = controller();
+    frames(1);
+    const int coins = cp.coins;
+    engine::prefs().deleteKey("ChooseReward");  // never stored: code 1
+    a.HandleShowResult(ShowResult::Finished);
+    seconds(1);
+    EXPECT_EQ(cp.coins, coins + GLOBAL_VALUE::goldReward);
+    EXPECT_EQ(a.ChooseReward, 1);
+
+    // The level is left while the payment waits: nothing is paid, nothing breaks.
+    a.HandleShowResult(ShowResult::Finished);
+    world.destroy(cp.object());
+    seconds(1);
+    EXPECT_EQ(CharacterPlacement::instance(), nullptr);
 }
 
 TEST_F(Ads, ThePaymentWaitsWhileTheGameIsPaused) {
