@@ -155,10 +155,10 @@ def animations():
 
 
 def templates():
-    def template(name, header, spec):
-        spec = dict(spec)
-        spec["type"] = "Template"
-        write(f"resources/UI/{name}.json", header, spec)
+    def template(name, header, tree):
+        tree = dict(tree)
+        tree["type"] = "Template"
+        write(f"resources/UI/{name}.json", header, tree)
 
     template("Button", "A large button with a label; copies change \"Label\" and the click bindings.", obj(
         "Button", [rect(size=(520, 96)), image(BUTTON, "UI/Sprites/Frame", sliced=True),
@@ -262,6 +262,7 @@ def level_select():
                 obj("Levels", [rect(pos=(0, 20), size=(1040, 440)), {"type": "CanvasGroup"}]),
                 arrow("Left", "UI/Sprites/Arrow left", -590, -1),
                 arrow("Right", "UI/Sprites/Arrow right", 590, 1),
+                label("Page number", "", at(0.5, 0, -250, (400, 44)), 30, GOLD),
                 label("Hint", "Win a level to open the next one.", at(0.5, 0, -300, (1000, 44)), 28, MUTED),
                 button("Back", "Back", at(0.5, 0, -394, (260, 72)), [call("Menu", "Menu", "back")],
                        "UI/Small button", 30)])
@@ -456,7 +457,9 @@ def settings_fields():
             "camMouseSensitivitySlider": d("Camera", "Mouse sensitivity"),
             "camClampAngleSlider": d("Camera", "Pitch limit"),
             "settingsMenu": "Canvas/Settings screen", "generalPanel": p + "General", "musicPanel": p + "Audio",
-            "lightingPanel": p + "Lighting", "cameraPanel": p + "Camera"}
+            "lightingPanel": p + "Lighting", "cameraPanel": p + "Camera",
+            "tabButtons": [p + t + " tab" for t in ("General", "Audio", "Lighting", "Camera")],
+            "activeTabColor": "#b87a14", "tabColor": BUTTON}
 
 
 def backdrop():
@@ -491,7 +494,8 @@ def scene():
     menu = {"type": "Menu", "startPanel": "Canvas/Start panel", "activeButtonColor": "#f2b84b",
             "disabledButtonColor": "#6b7080", "levelPanelParent": "Canvas/Level select/Levels",
             "levelPanel": "UI/Level page", "levelButton": "UI/Level button",
-            "title": "Canvas/Level select/Title", "maxLevelsPerPage": 10,
+            "title": "Canvas/Level select/Title", "pageNumber": "Canvas/Level select/Page number",
+            "maxLevelsPerPage": 10,
             "leftButton": "Canvas/Level select/Left", "rightButton": "Canvas/Level select/Right",
             "howToPlay": "Canvas/How to play", "credits": "Canvas/Credits", "transition": "Fade"}
     objects = backdrop() + [
@@ -505,7 +509,10 @@ def scene():
             {"type": "SoundManager",
              "myClips": ["Sounds/hit blue", "Sounds/click", "Sounds/double click", "Sounds/victory", "Sounds/lose",
                          "Sounds/tada", "Sounds/not enough coin", "Sounds/menu beep", "Sounds/squish"],
-             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}]},
+             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}],
+         "children": [{"name": "Music", "components": [
+             {"type": "AudioSource", "clip": "Sounds/music battle", "loop": True, "playOnAwake": True,
+              "volume": 0.25}]}]},
     ]
     write("scenes/Menu.json", "The menu scene: start panel, level select, options, how to play and credits over a "
                               "small battlefield.", {"type": "Scene", "objects": objects})
