@@ -69,8 +69,12 @@ TEST_F(UnitLocks, EachShopCodeShowsItsOwnBadge) {
         EXPECT_EQ(shown(s.Lock_Level), k.level);
         EXPECT_EQ(shown(s.Lock_Ads), k.video);
         EXPECT_EQ(shown(s.Lock_Diamonds), k.diamonds);
-        if (k.level) EXPECT_EQ(s.txtLock_Level->text, k.badgeText);
-        if (k.diamonds) EXPECT_EQ(s.txtLock_Diamonds->text, k.badgeText);
+        if (k.level) {
+            EXPECT_EQ(s.txtLock_Level->text, k.badgeText);
+        }
+        if (k.diamonds) {
+            EXPECT_EQ(s.txtLock_Diamonds->text, k.badgeText);
+        }
     }
     EXPECT_EQ(engine::prefs().kindOf("bought2"), "");
 }
