@@ -106,7 +106,7 @@ def sprites():
     sprite("Frame", "frame", 24)
     sprite("Frame outline", "frame outline", 22)
     sprite("Key", "key", 22)
-    for n in ("lock", "arrow left", "arrow right", "mouse left", "mouse wheel", "sword"):
+    for n in ("lock", "arrow left", "arrow right", "mouse left", "mouse right", "mouse wheel", "sword"):
         sprite(n[0].upper() + n[1:], n)
 
 
@@ -289,13 +289,15 @@ def how_to_play():
                           font=BOLD)] + rows)
 
     before = column("Before the battle", "Before the battle", -320, [
-        picture("Unit picture", "UI/Sprites/Sword", 24, -92, 150, 150),
-        note("Choose", "Pick a unit from the roster. Each costs coins from the level's budget.", 190, -92),
-        picture("Mouse left", "UI/Sprites/Mouse left", 44, -262, 110, 165),
-        note("Place", "Click the battlefield to stand it there. Erase takes a unit back; Rotate turns the next one.",
-             190, -262, 390, 170),
-        note("Start", "Press Start when your army is ready: then the two armies fight by themselves.",
-             24, -452, 556, 140)])
+        picture("Unit picture", "UI/Sprites/Sword", 24, -86, 130, 130),
+        note("Choose", "Pick a unit from the roster. Each costs coins from the level's budget.", 170, -80, 410, 140),
+        picture("Mouse left", "UI/Sprites/Mouse left", 34, -226, 100, 150),
+        note("Place", "Hold the left button on the field to stand units; drag to stand a row.",
+             170, -226, 410, 150),
+        picture("Mouse right", "UI/Sprites/Mouse right", 34, -386, 100, 150),
+        note("Turn and erase", "The right button turns them. Hold x, or press Erase, to take them back.",
+             170, -386, 410, 150),
+        note("Start", "Press Start when your army is ready.", 24, -546, 556, 60)])
     during = column("During the battle", "During the battle", 320, [
         key("W", "W", 110, -100), key("A", "A", 30, -180), key("S", "S", 110, -180), key("D", "D", 190, -180),
         note("Slide", "Slide the camera over the field.", 290, -110, 290, 150),
@@ -396,9 +398,11 @@ def settings_screen():
         row(0, "Quality", "Quality", dropdown("Quality", [], "SetQuality")),
         row(1, "Anti-aliasing", "Anti-aliasing", dropdown("Anti-aliasing", ["Off", "2×", "4×", "8×"], "AntiAliasing")),
         row(2, "Vertical sync", "Vertical sync",
-            dropdown("Vertical sync", ["Off", "Every refresh", "Every second refresh"], "VSync")),
+            dropdown("Vertical sync", ["Off", "Every refresh", "Every second refresh", "Every third refresh",
+                                      "Every fourth refresh"], "VSync")),
         row(3, "Texture quality", "Texture quality",
-            dropdown("Texture quality", ["Full size", "Half size", "Quarter size", "Eighth size"], "TextureQuality")),
+            dropdown("Texture quality", ["Full size", "Half size", "Quarter size", "Eighth size", "Sixteenth size"],
+                     "TextureQuality")),
         row(4, "Skin weights", "Bones per vertex",
             dropdown("Skin weights", ["1 bone", "2 bones", "4 bones"], "SetBlendWeights")),
         row(5, "Anisotropic filtering", "Anisotropic filtering",
