@@ -116,7 +116,7 @@ def key():
 
 
 def mouse(name, lit):
-    """The mouse from above; `lit` is "left", "wheel" or "none" for the part shown in use."""
+    """The mouse from above; `lit` is "left", "right", "wheel" or "none": the part in use."""
     c = Canvas(128, 192)
     body = lambda x, y: box(x, y, 64, 98, 50, 82, 46)
     c.paint(lambda x, y: body(x, y) - 3, INK)
@@ -124,6 +124,8 @@ def mouse(name, lit):
     hi = (0.96, 0.62, 0.16, 1)
     if lit == "left":
         c.paint(lambda x, y: max(body(x, y) + 3, x - 61, y - 84), hi)
+    if lit == "right":
+        c.paint(lambda x, y: max(body(x, y) + 3, 67 - x, y - 84), hi)
     c.paint(lambda x, y: segment(x, y, 64, 20, 64, 86, 1.5), INK)  # between the buttons
     c.paint(lambda x, y: segment(x, y, 14, 86, 114, 86, 1.5), INK)
     c.paint(lambda x, y: box(x, y, 64, 54, 9, 17, 8) - 2, INK)
@@ -157,6 +159,7 @@ if __name__ == "__main__":
     outline_frame()
     key()
     mouse("mouse left", "left")
+    mouse("mouse right", "right")
     mouse("mouse wheel", "wheel")
     sword()
     print("icons written to", os.path.normpath(OUT))

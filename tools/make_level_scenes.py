@@ -236,11 +236,10 @@ def placement_canvas(layout, grid_cells):
              [{"type": "Animator", "controller": "Level/Anim/Button bar"}],
              [el("Buttons", stretch(), [{"type": "GridLayoutGroup", "cellSize": [196, 76], "spacing": [12, 0],
                                          "childAlignment": "middle center"}],
-                 [button(n, rect(), c, b, size=25) for n, c, b in bar_buttons]),
+                 [button(n, rect(), c, b, size=25) for n, c, b in bar_buttons] +
+                 [button("Start button", rect(), "START", [call("startBattle")], color="#2e9e4f", size=32)]),
               label("Army message", "", 22, rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (1340, 34)),
-                    color="#e5e7eb"),
-              button("Start button", rect((1, 0.5), (1, 0.5), (0, 0.5), (16, 0), (230, 84)), "START",
-                     [call("startBattle")], color="#2e9e4f", size=34)])
+                    color="#e5e7eb")])
     g = grid_cells
     cells_w = round(400 + (g - 1) * 2.6 / (g * 1.05) * 20) + 2
     cells_h = round(400 + (g - 1) * 2.6 / (g * 1.1) * 20) + 2

@@ -84,8 +84,7 @@ def main():
             "gridSize": size,
             "units": units,
             "playerCoins": coins,
-            # Eight levels on each field, so that the level select shows one page a field.
-            "scene": SCENES[i * len(SCENES) // len(PLAN)],
+            "scene": SCENES[i % len(SCENES)],
             "knights": [],
             "list_knightEnable": [OPENS_AT[k] <= i for k in KNIGHTS],
             "list_knight_Class": [],

@@ -106,7 +106,7 @@ def sprites():
     sprite("Frame", "frame", 24)
     sprite("Frame outline", "frame outline", 22)
     sprite("Key", "key", 22)
-    for n in ("lock", "arrow left", "arrow right", "mouse left", "mouse wheel", "sword"):
+    for n in ("lock", "arrow left", "arrow right", "mouse left", "mouse right", "mouse wheel", "sword"):
         sprite(n[0].upper() + n[1:], n)
 
 
@@ -155,10 +155,10 @@ def animations():
 
 
 def templates():
-    def template(name, header, spec):
-        spec = dict(spec)
-        spec["type"] = "Template"
-        write(f"resources/UI/{name}.json", header, spec)
+    def template(name, header, tree):
+        tree = dict(tree)
+        tree["type"] = "Template"
+        write(f"resources/UI/{name}.json", header, tree)
 
     template("Button", "A large button with a label; copies change \"Label\" and the click bindings.", obj(
         "Button", [rect(size=(520, 96)), image(BUTTON, "UI/Sprites/Frame", sliced=True),
@@ -219,13 +219,15 @@ def templates():
 # ---------------------------------------------------------------- the menu scene
 def start_panel():
     buttons = []
-    for i, (name, caption, method) in enumerate([("Campaign", "Campaign", "openCampaign"),
-                                                 ("Options", "Options", "options"),
-                                                 ("How to play", "How to play", "howToPlayOpen"),
-                                                 ("Credits", "Credits", "creditsOpen"),
-                                                 ("Quit", "Quit", "quit")]):
-        buttons.append(button(name, caption, rect(pos=(0, 250 - i * 110), size=(520, 92)),
-                              [call("Menu", "Menu", method)]))
+    menu = lambda method: call("Menu", "Menu", method)
+    for i, (name, caption, calls) in enumerate([("Campaign", "Campaign", menu("openCampaign")),
+                                                ("Sandbox", "Sandbox", call("Scene loader", "GoToScene",
+                                                                            "loadTheScene", "Sandbox")),
+                                                ("Options", "Options", menu("options")),
+                                                ("How to play", "How to play", menu("howToPlayOpen")),
+                                                ("Credits", "Credits", menu("creditsOpen")),
+                                                ("Quit", "Quit", menu("quit"))]):
+        buttons.append(button(name, caption, rect(pos=(0, 255 - i * 102), size=(520, 88)), [calls]))
     small = lambda name, caption, r, calls: button(name, caption, r, calls, "UI/Small button", 26)
     return obj("Start panel", [stretch(), {"type": "CanvasGroup"},
                                {"type": "Animator", "controller": "UI/Anim/Panel controller"}],
@@ -262,6 +264,7 @@ def level_select():
                 obj("Levels", [rect(pos=(0, 20), size=(1040, 440)), {"type": "CanvasGroup"}]),
                 arrow("Left", "UI/Sprites/Arrow left", -590, -1),
                 arrow("Right", "UI/Sprites/Arrow right", 590, 1),
+                label("Page number", "", at(0.5, 0, -250, (400, 44)), 30, GOLD),
                 label("Hint", "Win a level to open the next one.", at(0.5, 0, -300, (1000, 44)), 28, MUTED),
                 button("Back", "Back", at(0.5, 0, -394, (260, 72)), [call("Menu", "Menu", "back")],
                        "UI/Small button", 30)])
@@ -286,13 +289,15 @@ def how_to_play():
                           font=BOLD)] + rows)
 
     before = column("Before the battle", "Before the battle", -320, [
-        picture("Unit picture", "UI/Sprites/Sword", 24, -92, 150, 150),
-        note("Choose", "Pick a unit from the roster. Each costs coins from the level's budget.", 190, -92),
-        picture("Mouse left", "UI/Sprites/Mouse left", 44, -262, 110, 165),
-        note("Place", "Click the battlefield to stand it there. Erase takes a unit back; Rotate turns the next one.",
-             190, -262, 390, 170),
-        note("Start", "Press Start when your army is ready: then the two armies fight by themselves.",
-             24, -452, 556, 140)])
+        picture("Unit picture", "UI/Sprites/Sword", 24, -86, 130, 130),
+        note("Choose", "Pick a unit from the roster. Each costs coins from the level's budget.", 170, -80, 410, 140),
+        picture("Mouse left", "UI/Sprites/Mouse left", 34, -226, 100, 150),
+        note("Place", "Hold the left button on the field to stand units; drag to stand a row.",
+             170, -226, 410, 150),
+        picture("Mouse right", "UI/Sprites/Mouse right", 34, -386, 100, 150),
+        note("Turn and erase", "The right button turns them. Hold x, or press Erase, to take them back.",
+             170, -386, 410, 150),
+        note("Start", "Press Start when your army is ready.", 24, -546, 556, 60)])
     during = column("During the battle", "During the battle", 320, [
         key("W", "W", 110, -100), key("A", "A", 30, -180), key("S", "S", 110, -180), key("D", "D", 190, -180),
         note("Slide", "Slide the camera over the field.", 290, -110, 290, 150),
@@ -393,9 +398,11 @@ def settings_screen():
         row(0, "Quality", "Quality", dropdown("Quality", [], "SetQuality")),
         row(1, "Anti-aliasing", "Anti-aliasing", dropdown("Anti-aliasing", ["Off", "2×", "4×", "8×"], "AntiAliasing")),
         row(2, "Vertical sync", "Vertical sync",
-            dropdown("Vertical sync", ["Off", "Every refresh", "Every second refresh"], "VSync")),
+            dropdown("Vertical sync", ["Off", "Every refresh", "Every second refresh", "Every third refresh",
+                                      "Every fourth refresh"], "VSync")),
         row(3, "Texture quality", "Texture quality",
-            dropdown("Texture quality", ["Full size", "Half size", "Quarter size", "Eighth size"], "TextureQuality")),
+            dropdown("Texture quality", ["Full size", "Half size", "Quarter size", "Eighth size", "Sixteenth size"],
+                     "TextureQuality")),
         row(4, "Skin weights", "Bones per vertex",
             dropdown("Skin weights", ["1 bone", "2 bones", "4 bones"], "SetBlendWeights")),
         row(5, "Anisotropic filtering", "Anisotropic filtering",
@@ -456,7 +463,9 @@ def settings_fields():
             "camMouseSensitivitySlider": d("Camera", "Mouse sensitivity"),
             "camClampAngleSlider": d("Camera", "Pitch limit"),
             "settingsMenu": "Canvas/Settings screen", "generalPanel": p + "General", "musicPanel": p + "Audio",
-            "lightingPanel": p + "Lighting", "cameraPanel": p + "Camera"}
+            "lightingPanel": p + "Lighting", "cameraPanel": p + "Camera",
+            "tabButtons": [p + t + " tab" for t in ("General", "Audio", "Lighting", "Camera")],
+            "activeTabColor": "#b87a14", "tabColor": BUTTON}
 
 
 def backdrop():
@@ -491,7 +500,8 @@ def scene():
     menu = {"type": "Menu", "startPanel": "Canvas/Start panel", "activeButtonColor": "#f2b84b",
             "disabledButtonColor": "#6b7080", "levelPanelParent": "Canvas/Level select/Levels",
             "levelPanel": "UI/Level page", "levelButton": "UI/Level button",
-            "title": "Canvas/Level select/Title", "maxLevelsPerPage": 10,
+            "title": "Canvas/Level select/Title", "pageNumber": "Canvas/Level select/Page number",
+            "maxLevelsPerPage": 10,
             "leftButton": "Canvas/Level select/Left", "rightButton": "Canvas/Level select/Right",
             "howToPlay": "Canvas/How to play", "credits": "Canvas/Credits", "transition": "Fade"}
     objects = backdrop() + [
@@ -505,7 +515,10 @@ def scene():
             {"type": "SoundManager",
              "myClips": ["Sounds/hit blue", "Sounds/click", "Sounds/double click", "Sounds/victory", "Sounds/lose",
                          "Sounds/tada", "Sounds/not enough coin", "Sounds/menu beep", "Sounds/squish"],
-             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}]},
+             "clipSlapHits": ["Sounds/slap 1", "Sounds/slap 2", "Sounds/slap 3"]}],
+         "children": [{"name": "Music", "components": [
+             {"type": "AudioSource", "clip": "Sounds/music battle", "loop": True, "playOnAwake": True,
+              "volume": 0.25}]}]},
     ]
     write("scenes/Menu.json", "The menu scene: start panel, level select, options, how to play and credits over a "
                               "small battlefield.", {"type": "Scene", "objects": objects})

@@ -307,7 +307,7 @@ def screen():
         button("Pause", "Pause", rect([1, 1], [-24, -20], [200, 80], pivot=[1, 1]), "#5a6577",
                binding(F, "Panel_Fly_Controler", "btnPause_Game"), size=32),
         button("Menu", "Menu", rect([1, 1], [-244, -20], [200, 80], pivot=[1, 1]), "#5a6577",
-               binding(".", C, "menu"), size=32),
+               binding("HUD", H, "btnGo_Menu"), size=32),
     ]
     battle = {"name": "Battle bar", "components": [rect([0.5, 1], [0, 220], [900, 110], pivot=[0.5, 1]),
                                                    {"type": "Animator", "controller": "Sandbox/Battle bar controller"}],

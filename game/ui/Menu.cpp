@@ -1,5 +1,7 @@
 #include "game/ui/Menu.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 #include "engine/content/scenes.h"
@@ -32,6 +34,7 @@ void Menu::reflect(engine::TypeBuilder<Menu>& t) {
         .field("levelPanel", &Menu::levelPanel)
         .field("levelButton", &Menu::levelButton)
         .field("title", &Menu::title)
+        .field("pageNumber", &Menu::pageNumber)
         .field("maxLevelsPerPage", &Menu::maxLevelsPerPage)
         .field("leftButton", &Menu::leftButton)
         .field("rightButton", &Menu::rightButton)
@@ -142,6 +145,7 @@ void Menu::checkLeftRightButtons() {
     const int pages = static_cast<int>(levelPanels.size());
     if (leftButton) leftButton->setActive(page != 0);
     if (rightButton) rightButton->setActive(page + 1 != pages && pages > 0);
+    if (pageNumber) pageNumber->text = pages > 1 ? fmt::format("{} / {}", page + 1, pages) : std::string();
 }
 
 void Menu::changePage(int direction) {
@@ -163,8 +167,11 @@ engine::Sequence Menu::level(int index) {
     if (transition) transition->setTrigger("fade");
     co_await engine::waitSeconds(0.5);
     GLOBAL_VALUE::CurrentLevel(index);
-    if (levelData && index >= 0 && index < static_cast<int>(levelData->levels.size()))
-        engine::scenes::load(levelData->levels[index].scene);
+    const bool known = levelData && index >= 0 && index < static_cast<int>(levelData->levels.size());
+    if (known && engine::scenes::load(levelData->levels[index].scene)) co_return;
+    // The level's scene is not in the build (the loader said which): the menu stays usable.
+    engine::log::error(fmt::format("Menu: level {} could not be opened; the menu stays", index + 1));
+    if (transition) transition->play("Reveal");
 }
 
 void Menu::click() {

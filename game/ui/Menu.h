@@ -30,6 +30,7 @@ public:
     std::shared_ptr<engine::Template> levelPanel;   // one page
     std::shared_ptr<engine::Template> levelButton;  // one level: a text, a child "Lock", a shadow, an image, a button
     engine::Handle<engine::ui::Text> title;
+    engine::Handle<engine::ui::Text> pageNumber;  // optional: "2 / 24" under the pages
     int maxLevelsPerPage = 10;
     engine::Handle<engine::Object> leftButton, rightButton;
     engine::Handle<engine::Object> howToPlay, credits;

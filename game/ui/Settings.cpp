@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/quality.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/camera/CamController.h"
 
@@ -70,6 +71,9 @@ void Settings::reflect(engine::TypeBuilder<Settings>& t) {
         .field("musicPanel", &Settings::musicPanel)
         .field("lightingPanel", &Settings::lightingPanel)
         .field("cameraPanel", &Settings::cameraPanel)
+        .field("tabButtons", &Settings::tabButtons)
+        .field("activeTabColor", &Settings::activeTabColor)
+        .field("tabColor", &Settings::tabColor)
         .method("SetQuality", &Settings::SetQuality)
         .method("AntiAliasing", &Settings::AntiAliasing)
         .method("VSync", &Settings::VSync)
@@ -135,6 +139,12 @@ void Settings::awake() {
 }
 
 void Settings::start() {
+    // The tab open as authored shows as open.
+    for (engine::Object* p : {generalPanel.get(), musicPanel.get(), lightingPanel.get(), cameraPanel.get()})
+        if (p && p->activeSelf()) {
+            showPanel(p);
+            break;
+        }
     if (deleteQuorvel)
         DeleteQuorvel();
     else if (storedFloat(kMove) == 0)
@@ -329,8 +339,11 @@ void Settings::SetCamClampAngle() {
 }
 
 void Settings::showPanel(engine::Object* shown) {
-    for (engine::Object* p : {generalPanel.get(), musicPanel.get(), lightingPanel.get(), cameraPanel.get()})
-        if (p) p->setActive(p == shown);
+    engine::Object* panels[] = {generalPanel.get(), musicPanel.get(), lightingPanel.get(), cameraPanel.get()};
+    for (size_t i = 0; i < 4; ++i) {
+        if (panels[i]) panels[i]->setActive(panels[i] == shown);
+        if (i < tabButtons.size() && tabButtons[i]) tabButtons[i]->color = panels[i] == shown ? activeTabColor : tabColor;
+    }
 }
 
 void Settings::GeneralPanelActive() { showPanel(generalPanel.get()); }

@@ -5,9 +5,11 @@
 // shared tuning values, which the battle scenes read.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Object;
@@ -15,6 +17,7 @@ template <class T>
 class TypeBuilder;
 namespace ui {
 class Dropdown;
+class Image;
 class Slider;
 }  // namespace ui
 }  // namespace engine
@@ -33,6 +36,10 @@ public:
         camZoomSpeedSlider, camMouseSensitivitySlider, camClampAngleSlider;
     engine::Handle<engine::Object> settingsMenu;
     engine::Handle<engine::Object> generalPanel, musicPanel, lightingPanel, cameraPanel;
+    // The four tab buttons' images in the same order; the open tab's shows activeTabColor.
+    std::vector<engine::Handle<engine::ui::Image>> tabButtons;
+    engine::Color activeTabColor{0.95f, 0.72f, 0.29f, 1};
+    engine::Color tabColor{0.23f, 0.43f, 0.65f, 1};
 
     // Dropdown handlers (the chosen option index).
     void SetQuality(int qualityLevel);

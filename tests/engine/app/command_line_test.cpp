@@ -44,6 +44,9 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
     EXPECT_EQ(o.scene, "Menu");
     EXPECT_EQ(o.frames, 10);
     EXPECT_EQ(o.seed, 42u);
+    EXPECT_FALSE(o.noAds);
+    parseCommandLine({"--no-ads"}, o, m);
+    EXPECT_TRUE(o.noAds);
 }
 
 TEST(Links, OnlyHttpAndHttpsWithoutSpacesOrControls) {

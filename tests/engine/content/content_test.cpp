@@ -121,13 +121,13 @@ TEST_F(ContentTest, JsonAllowsCommentsAndTrailingCommas) {
 
 namespace {
 
-// Builds one object spec against the fixture content, as a scene file would.
+// Builds one object description against the fixture content, as a scene file would.
 std::unique_ptr<Object> buildFromText(const std::string& text, LoadContext& ctx, std::optional<JsonDocument>& doc) {
     JsonError err;
-    doc = parseJson(text, "spec.json", err);
+    doc = parseJson(text, "object.json", err);
     EXPECT_TRUE(doc) << err.text();
     ctx.doc = &*doc;
-    ctx.file = "spec.json";
+    ctx.file = "object.json";
     ctx.content = &content();
     auto o = buildObject(doc->root, ctx);
     ctx.resolveObject = [&o](const std::string& path) -> Object* { return path.empty() ? o.get() : o->findChild(path); };

@@ -47,6 +47,7 @@ protected:
         anim.controller = engine::content().load<engine::anim::AnimatorController>("Screen");
         m.levelPanelParent = &world.createObject("Levels", &screen);
         m.title = &world.createObject("Title", &screen).addComponent<engine::ui::Text>();
+        m.pageNumber = &world.createObject("Page number", &screen).addComponent<engine::ui::Text>();
         m.leftButton = &world.createObject("Left", &screen);
         m.rightButton = &world.createObject("Right", &screen);
         m.howToPlay = &world.createObject("How to play");
@@ -182,15 +183,18 @@ TEST_F(LevelSelect, OnePageHidesBothArrows) {
     Menu& m = build({"A", "A"}, 3);
     EXPECT_FALSE(m.leftButton->activeSelf());
     EXPECT_FALSE(m.rightButton->activeSelf());
+    EXPECT_EQ(m.pageNumber->text, "");
 }
 
 TEST_F(LevelSelect, ArrowsPageThroughAndStopAtTheEnds) {
     Menu& m = build({"A", "A", "B", "C", "C"}, 2);
     auto* screen = m.levelSelect()->getComponent<engine::anim::Animator>();
+    EXPECT_EQ(m.pageNumber->text, "1 / 3");
     m.changePage(1);
     EXPECT_EQ(m.page, 1);
     EXPECT_EQ(shownPage(m), 1);
     EXPECT_EQ(m.title->text, "B");
+    EXPECT_EQ(m.pageNumber->text, "2 / 3");
     EXPECT_TRUE(m.leftButton->activeSelf());
     EXPECT_TRUE(m.rightButton->activeSelf());
     m.levelSelect()->setActive(true);
@@ -257,6 +261,18 @@ TEST_F(LevelSelect, EscapeClosesTheScreenOnTopFirst) {
     esc();
     EXPECT_FALSE(m.levelSelect()->activeSelf());
     EXPECT_FALSE(m.closeTopScreen());  // the start panel stays
+}
+
+TEST_F(LevelSelect, ARefusedLevelTableLeavesAnEmptyLevelSelect) {
+    Menu& m = build({"A", "Nowhere"}, 10);  // a scene that is not in the build
+    EXPECT_TRUE(m.levelPanels.empty());
+    EXPECT_TRUE(logs.containsError("the level table \"Level data\" is missing"));
+    EXPECT_FALSE(m.levelSelect()->activeSelf());
+    EXPECT_FALSE(m.leftButton->activeSelf());
+    EXPECT_FALSE(m.rightButton->activeSelf());
+    m.openCampaign();
+    m.changePage(1);  // nothing to page through
+    EXPECT_EQ(m.page, 0);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct SceneContent {
 // An animator controller with the one trigger "fade".
 inline const char* fadeController() {
     return R"({"type": "AnimatorController", "parameters": [{"name": "fade", "type": "trigger"}],
-              "defaultState": "Clear", "states": [{"name": "Clear", "clip": null}, {"name": "Fade", "clip": null}],
+              "defaultState": "Reveal", "states": [{"name": "Reveal", "clip": null}, {"name": "Fade", "clip": null}],
               "transitions": [{"from": "any", "to": "Fade", "conditions": [{"parameter": "fade"}]}]})";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/quality.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/camera/CamController.h"
 #include "game/data/GLOBAL_VALUE.h"
@@ -357,12 +358,18 @@ TEST_F(SettingsTest, ResetToDefaultsGoesBackToTheAuthoredValuesAndKeepsProgress)
 
 TEST_F(SettingsTest, TabsShowOneAndTheScreenPausesTheGame) {
     Settings& s = make();
+    for (auto* p : {&s.generalPanel, &s.musicPanel, &s.lightingPanel, &s.cameraPanel})
+        s.tabButtons.emplace_back(&world.createObject("Tab button").addComponent<engine::ui::Image>());
     frames(1);
+    EXPECT_EQ(s.tabButtons[0]->color, s.activeTabColor);  // the tab open as authored: the first
+    EXPECT_EQ(s.tabButtons[2]->color, s.tabColor);
     s.LightningPanelActive();
     EXPECT_FALSE(s.generalPanel->activeSelf());
     EXPECT_FALSE(s.musicPanel->activeSelf());
     EXPECT_TRUE(s.lightingPanel->activeSelf());
     EXPECT_FALSE(s.cameraPanel->activeSelf());
+    EXPECT_EQ(s.tabButtons[2]->color, s.activeTabColor);
+    EXPECT_EQ(s.tabButtons[0]->color, s.tabColor);
     s.CameraPanelActive();
     EXPECT_TRUE(s.cameraPanel->activeSelf());
     EXPECT_FALSE(s.lightingPanel->activeSelf());
