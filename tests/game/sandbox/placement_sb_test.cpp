@@ -218,4 +218,19 @@ TEST_F(SandboxPlacement, TheSpeedChoiceSetsTheClockAndMutesOnlyAPause) {
     engine::Audio::setVolume(1);
 }
 
+TEST_F(SandboxPlacement, WithTheGridOnOnlyTheSquareAroundThirtyTakesUnitsOnCellCentres) {
+    auto data = levelData();
+    data->grid = true;
+    data->gridSize = 5;  // G = 10: x from 20 to 40, z from -10 to 10
+    auto& c = sandbox(data);
+    EXPECT_EQ(c.gridSize, 10);
+    click({-25, 0, 0});
+    click({10, 0, 0});
+    EXPECT_TRUE(c.placedUnits.empty());
+    click({25.6f, 0, 2.2f});
+    ASSERT_EQ(c.placedUnits.size(), 1u);
+    EXPECT_NEAR(c.placedUnits[0]->position().x, 25, 1e-3);
+    EXPECT_NEAR(c.placedUnits[0]->position().z, 3, 1e-3);
+}
+
 }  // namespace
