@@ -2,7 +2,8 @@
 """Writes the sandbox scene and its panel templates:
 
   content/scenes/Sandbox.json                 the battlefield, the battle services and the screen
-  content/resources/Sandbox/Screen.json       the canvas: roster, coins, buttons, HUD, result
+  content/resources/Sandbox/Screen.json       the canvas: roster, coins, buttons, HUD, result,
+                                              the unlock panels and the animated pause
   content/resources/Sandbox/Unit button.json  one roster button with its lock overlay
   content/resources/Sandbox/*.json            their animation clips and controllers
 
