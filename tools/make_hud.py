@@ -210,13 +210,13 @@ def campaign_hud():
     top = [
         button("Pause button", at(12, -8, 64, 56, (0, 1), (0, 1)), "II", [call("btnPause")], size=28),
         label("Level", "Level : 1", 30, at(90, -36, 170, 56, (0, 1), (0, 0.5)), bold=True, align="middle left"),
-        el("Diamonds", at(-300, -8, 236, 56, (1, 1), (1, 1)), [image("#00000066", raycast=False)],
+        el("Diamonds", at(-300, -8, 230, 56, (1, 1), (1, 1)), [image("#00000066", raycast=False)],
            [diamond_icon("Gem", 26, 0, 30),
             label("Count", ": 10", 34, at(60, 0, 120, 52, (0, 0.5), (0, 0.5)), bold=True, color=DIAMOND,
                   align="middle left"),
-            button("More diamonds", at(-4, 0, 50, 50, (1, 0.5), (1, 0.5)), "+",
+            button("More diamonds", at(-4, 0, 52, 52, (1, 0.5), (1, 0.5)), "+",
                    [call("btn_AddDiamon_Reward", "Ek_Diamond", "Diamonds")], color="#7c3aed", size=30)]),
-        button("More coins", at(-24, -76, 250, 52, (1, 1), (1, 1)), "+ More coins", [call("btnChoose_Gem_Video")],
+        button("More coins", at(-24, -80, 250, 52, (1, 1), (1, 1)), "+ More coins", [call("btnChoose_Gem_Video")],
                color="#b7791f", size=24),
     ]
     manager = {

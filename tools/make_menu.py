@@ -219,13 +219,15 @@ def templates():
 # ---------------------------------------------------------------- the menu scene
 def start_panel():
     buttons = []
-    for i, (name, caption, method) in enumerate([("Campaign", "Campaign", "openCampaign"),
-                                                 ("Options", "Options", "options"),
-                                                 ("How to play", "How to play", "howToPlayOpen"),
-                                                 ("Credits", "Credits", "creditsOpen"),
-                                                 ("Quit", "Quit", "quit")]):
-        buttons.append(button(name, caption, rect(pos=(0, 250 - i * 110), size=(520, 92)),
-                              [call("Menu", "Menu", method)]))
+    menu = lambda method: call("Menu", "Menu", method)
+    for i, (name, caption, calls) in enumerate([("Campaign", "Campaign", menu("openCampaign")),
+                                                ("Sandbox", "Sandbox", call("Scene loader", "GoToScene",
+                                                                            "loadTheScene", "Sandbox")),
+                                                ("Options", "Options", menu("options")),
+                                                ("How to play", "How to play", menu("howToPlayOpen")),
+                                                ("Credits", "Credits", menu("creditsOpen")),
+                                                ("Quit", "Quit", menu("quit"))]):
+        buttons.append(button(name, caption, rect(pos=(0, 255 - i * 102), size=(520, 88)), [calls]))
     small = lambda name, caption, r, calls: button(name, caption, r, calls, "UI/Small button", 26)
     return obj("Start panel", [stretch(), {"type": "CanvasGroup"},
                                {"type": "Animator", "controller": "UI/Anim/Panel controller"}],

@@ -2,7 +2,8 @@
 """Writes the sandbox scene and its panel templates:
 
   content/scenes/Sandbox.json                 the battlefield, the battle services and the screen
-  content/resources/Sandbox/Screen.json       the canvas: roster, coins, buttons, HUD, result
+  content/resources/Sandbox/Screen.json       the canvas: roster, coins, buttons, HUD, result,
+                                              the unlock panels and the animated pause
   content/resources/Sandbox/Unit button.json  one roster button with its lock overlay
   content/resources/Sandbox/*.json            their animation clips and controllers
 
@@ -153,9 +154,9 @@ def animations():
                    {"from": "Hidden", "to": "Shown", "conditions": [{"parameter": param, "equals": not show_value}]}]},
               f"The {name}'s two places.")
 
-    toggle("Roster panel", "hide panel", [20, -220], [-640, -220])
+    toggle("Roster panel", "hide panel", [20, -216], [-640, -216])
     toggle("Button bar", "hide", [0, 24], [0, -220])
-    toggle("Battle bar", "show", [0, -24], [0, 220])
+    toggle("Battle bar", "show", [0, -110], [0, 220])
 
 
 # ------------------------------------------------------------------ the roster button
@@ -252,30 +253,40 @@ def screen():
         button("Video", "+", rect([1, 0.5], [-44, 0], [60, 60]), ORANGE, binding("Diamonds", "Ek_Diamond", "btn_AddDiamon_Reward"),
                size=44),
     ], extra=[{"type": "Ek_Diamond", "txtDiamond": "Diamonds/Count"}])
-    roster = panel("Roster panel", rect([0, 1], [20, -220], [560, 700], pivot=[0, 1]), [
+    info = rect([0.5, 1], [0, -494], [520, 200], pivot=[0.5, 1])
+    stats = panel("Stats panel", info, [
+        text("Name", "", 30, rect([0.5, 1], [0, -26], [480, 40])),
+        text("Damage", "", 26, rect([0, 1], [30, -56], [220, 34], pivot=[0, 1]), align="middle left", bold=False),
+        text("Health", "", 26, rect([0, 1], [270, -56], [220, 34], pivot=[0, 1]), align="middle left", bold=False),
+        text("Range", "", 26, rect([0, 1], [30, -120], [220, 34], pivot=[0, 1]), align="middle left", bold=False),
+        text("Speed", "", 26, rect([0, 1], [270, -120], [220, 34], pivot=[0, 1]), align="middle left", bold=False),
+        text("Damage label", "Damage", 18, rect([0, 1], [30, -88], [220, 24], pivot=[0, 1]), color="#9fb3c8",
+             align="middle left", bold=False),
+        text("Health label", "Health", 18, rect([0, 1], [270, -88], [220, 24], pivot=[0, 1]), color="#9fb3c8",
+             align="middle left", bold=False),
+        text("Range label", "Range", 18, rect([0, 1], [30, -152], [220, 24], pivot=[0, 1]), color="#9fb3c8",
+             align="middle left", bold=False),
+        text("Speed label", "Speed", 18, rect([0, 1], [270, -152], [220, 24], pivot=[0, 1]), color="#9fb3c8",
+             align="middle left", bold=False),
+    ], active=False)
+    map_panel = panel("Map panel", info, [
+        text("Hint", "Red units on the right half, blue units on the left half. One unit per click; "
+             "right click turns them, X erases.", 24, rect([0.5, 0.5], [0, 0], [480, 180]), bold=False)])
+    tabs = {"name": "Tabs", "components": [rect([0.5, 1], [0, -418], [520, 64], pivot=[0.5, 1])], "children": [
+        button("Stats tab", "Stats", rect([0, 0.5], [128, 0], [254, 60]), "#ffffff",
+               binding(".", C, "switchPanelContent", True), size=28),
+        button("Map tab", "Help", rect([1, 0.5], [-128, 0], [254, 60]), "#ffffff",
+               binding(".", C, "switchPanelContent", False), size=28),
+    ]}
+    roster = panel("Roster panel", rect([0, 1], [20, -216], [560, 710], pivot=[0, 1]), [
         text("Title", "Units", 32, rect([0.5, 1], [0, -34], [520, 50])),
         {"name": "Roster", "components": [
-            rect([0.5, 1], [0, -70], [540, 620], pivot=[0.5, 1]),
+            rect([0.5, 1], [0, -66], [540, 344], pivot=[0.5, 1]),
             {"type": "GridLayoutGroup", "cellSize": [120, 160], "spacing": [12, 12],
              "padding": {"left": 4, "right": 4, "top": 4, "bottom": 4}, "constraint": "fixed column count",
              "constraintCount": 4}]},
+        tabs, stats, map_panel,
     ], extra=[{"type": "Animator", "controller": "Sandbox/Roster panel controller"}])
-    stats = panel("Stats panel", rect([1, 1], [-24, -24], [420, 300], pivot=[1, 1]), [
-        text("Name", "", 32, rect([0.5, 1], [0, -34], [380, 44])),
-        text("Damage", "", 26, rect([0, 1], [30, -84], [360, 34], pivot=[0, 1]), align="middle left", bold=False),
-        text("Health", "", 26, rect([0, 1], [30, -124], [360, 34], pivot=[0, 1]), align="middle left", bold=False),
-        text("Range", "", 26, rect([0, 1], [30, -164], [360, 34], pivot=[0, 1]), align="middle left", bold=False),
-        text("Speed", "", 26, rect([0, 1], [30, -204], [360, 34], pivot=[0, 1]), align="middle left", bold=False),
-    ], active=False)
-    map_panel = panel("Map panel", rect([1, 1], [-24, -24], [420, 300], pivot=[1, 1]), [
-        text("Hint", "Red units on the right half, blue units on the left half. One unit per click; "
-             "right click turns them, X erases.", 26, rect([0.5, 0.5], [0, 0], [380, 260]), bold=False)])
-    tabs = {"name": "Tabs", "components": [rect([1, 1], [-24, -330], [420, 70], pivot=[1, 1])], "children": [
-        button("Stats tab", "Stats", rect([0, 0.5], [105, 0], [205, 64]), "#ffffff",
-               binding(".", C, "switchPanelContent", True), size=28),
-        button("Map tab", "Help", rect([1, 0.5], [-105, 0], [205, 64]), "#ffffff",
-               binding(".", C, "switchPanelContent", False), size=28),
-    ]}
     bar = {"name": "Button bar", "components": [rect([0.5, 0], [0, 24], [1500, 120], pivot=[0.5, 0]),
                                                 {"type": "Animator", "controller": "Sandbox/Button bar controller"}],
            "children": [
@@ -294,10 +305,10 @@ def screen():
     for b in tabs["children"]:
         b["children"][0]["components"][1]["color"] = "#1e2a3a"
     top_buttons = [
-        button("Pause", "Pause", rect([1, 1], [-24, -420], [200, 80], pivot=[1, 1]), "#5a6577",
+        button("Pause", "Pause", rect([1, 1], [-24, -20], [200, 80], pivot=[1, 1]), "#5a6577",
                binding(F, "Panel_Fly_Controler", "btnPause_Game"), size=32),
-        button("Menu", "Menu", rect([1, 1], [-244, -420], [200, 80], pivot=[1, 1]), "#5a6577",
-               binding(".", C, "menu"), size=32),
+        button("Menu", "Menu", rect([1, 1], [-244, -20], [200, 80], pivot=[1, 1]), "#5a6577",
+               binding("HUD", H, "btnGo_Menu"), size=32),
     ]
     battle = {"name": "Battle bar", "components": [rect([0.5, 1], [0, 220], [900, 110], pivot=[0.5, 1]),
                                                    {"type": "Animator", "controller": "Sandbox/Battle bar controller"}],
@@ -314,12 +325,12 @@ def screen():
               ]}
     battle["children"][1]["components"][1].update({"imageType": "filled", "fillMethod": "horizontal",
                                                    "fillAmount": 0.5})
-    result = panel("Result", rect([0.5, 0.5], [0, 0], [800, 520]), [
-        text("Red Win", "Red Win", 96, rect([0.5, 1], [0, -150], [760, 140]), color="#ff5a4f", active=False),
-        text("Blue Win", "Blue Win", 96, rect([0.5, 1], [0, -150], [760, 140]), color="#5a8dff", active=False),
-        button("Again", "Play again", rect([0.5, 0], [-180, 90], [320, 100]), GREEN, binding("HUD", H, "btnResetGame"),
+    result = panel("Result", rect([0.5, 0.5], [0, 0], [800, 420]), [
+        text("Red Win", "Red Win", 96, rect([0.5, 1], [0, -120], [760, 140]), color="#ff5a4f", active=False),
+        text("Blue Win", "Blue Win", 96, rect([0.5, 1], [0, -120], [760, 140]), color="#5a8dff", active=False),
+        button("Again", "Play again", rect([0.5, 0], [-180, 80], [320, 100]), GREEN, binding("HUD", H, "btnResetGame"),
                size=34),
-        button("Menu", "Menu", rect([0.5, 0], [180, 90], [320, 100]), "#5a6577", binding("HUD", H, "btnGo_Menu"),
+        button("Menu", "Menu", rect([0.5, 0], [180, 80], [320, 100]), "#5a6577", binding("HUD", H, "btnGo_Menu"),
                size=34),
     ], active=False)
     gem = panel("Gem or video", rect([0.5, 0.5], [0, 0], [820, 520]), [
@@ -344,14 +355,14 @@ def screen():
                 "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
                {"type": C, "leftPanelAnimator": "Roster panel", "buttonsAnimator": "Button bar",
                 "gamePanel": "Battle bar", "characterPanel": "Roster panel/Roster", "button": "Sandbox/Unit button",
-                "indicator": "Level/Indicator", "characterStatsPanel": "Stats panel", "topDownMapPanel": "Map panel",
-                "eraseButton": "Button bar/Erase", "statsButton": "Tabs/Stats tab", "topDownButton": "Tabs/Map tab",
-                "battleIndicator": "Battle bar/Red share", "statsName": "Stats panel/Name",
-                "statsDamage": "Stats panel/Damage", "statsHealth": "Stats panel/Health",
-                "statsRange": "Stats panel/Range", "statsSpeed": "Stats panel/Speed",
+                "indicator": "Level/Indicator", "characterStatsPanel": "Roster panel/Stats panel", "topDownMapPanel": "Roster panel/Map panel",
+                "eraseButton": "Button bar/Erase", "statsButton": "Roster panel/Tabs/Stats tab", "topDownButton": "Roster panel/Tabs/Map tab",
+                "battleIndicator": "Battle bar/Red share", "statsName": "Roster panel/Stats panel/Name",
+                "statsDamage": "Roster panel/Stats panel/Damage", "statsHealth": "Roster panel/Stats panel/Health",
+                "statsRange": "Roster panel/Stats panel/Range", "statsSpeed": "Roster panel/Stats panel/Speed",
                 "speedSetting": "Battle bar/Speed", "sideSwitchText": "Button bar/Side switch/Label",
                 "sideSwitchImage": "Button bar/Side switch", "redSideColor": RED, "blueSideColor": BLUE}],
-           "children": [coins, gems, roster, stats, map_panel, tabs, bar] + top_buttons + [battle, hud, fly_panels()]}
+           "children": [coins, gems, roster, bar] + top_buttons + [battle, hud, fly_panels()]}
     write("resources/Sandbox/Screen.json", tpl, "The sandbox's placement screen, HUD and panels.")
 
 
@@ -365,18 +376,18 @@ def scene():
         {"template": "Battlefields/Rock", "position": [2, 1.2, 18], "rotation": [0, 30, 4], "scale": [3, 2.6, 2.2]},
         {"template": "Battlefields/Tree", "position": [-26, 0, 18]},
         {"template": "Battlefields/Tree", "position": [30, 0, 19]},
-        {"template": "Level/Camera rig", "position": [0, 30, -33], "rotation": [12, 0, 0]},
+        {"template": "Level/Camera rig", "position": [-6, 26, -23], "rotation": [12, 0, 0]},
         {"template": "Level/Mobile Manager"},
         {"template": "Level/Battle services"},
         {"name": "Ad service", "components": [{"type": "RivoAdsInitializer"}, {"type": "RivoAds"}]},
-        {"name": "Red view", "position": [20, 30, -30], "rotation": [48, -12, 0]},
-        {"name": "Blue view", "position": [-20, 30, -30], "rotation": [48, 12, 0]},
+        {"name": "Red view", "position": [12, 24, -21], "rotation": [50, 0, 0]},
+        {"name": "Blue view", "position": [-20, 24, -21], "rotation": [50, 0, 0]},
         {"template": "Sandbox/Screen", "name": "Canvas",
          "components": [{"type": "CharacterPlacement_SB", "cameraAnimator": "Camera rig/Shaker",
                          "redView": "Red view", "blueView": "Blue view"}]},
         # Touch play places both sides through 2D cells (content/resources/Touch/).
         {"template": "Touch/Sandbox cells",
-         "components": [{"type": "SandboxTouchGrid", "hint": "Canvas/Map panel/Hint"}]},
+         "components": [{"type": "SandboxTouchGrid", "hint": "Canvas/Roster panel/Map panel/Hint"}]},
     ]}
     write("scenes/Sandbox.json", data, "The sandbox: both sides placed by the player on one field.")
 

@@ -24,6 +24,12 @@ void CamJoystick::reflect(engine::TypeBuilder<CamJoystick>& t) {
         .field("zoomSpeed", &CamJoystick::zoomSpeed)
         .field("rotateSpeed", &CamJoystick::rotateSpeed)
         .field("zoomIndicator", &CamJoystick::zoomIndicator)
+        .field("cameraController", &CamJoystick::cameraController)
+        .field("direction", &CamJoystick::direction)
+        .field("start", &CamJoystick::start)
+        .field("startRotation", &CamJoystick::startRotation)
+        .field("joystick", &CamJoystick::joystick)
+        .field("noTouch", &CamJoystick::noTouch)
         .method("Zoom", &CamJoystick::Zoom)
         .method("Rotate", &CamJoystick::Rotate);
 }

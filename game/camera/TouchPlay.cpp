@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/input/input.h"
-#include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
+#include "game/camera/CamJoystick.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
 #include "game/ui/Ek_MenuManager.h"
-#include "game/camera/CamJoystick.h"
 
 namespace Vexhold {
 

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/campaign/EnemyArmy.h"
+#include "game/campaign/placement_screen.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_MenuManager.h"
 
@@ -19,14 +20,6 @@ using engine::Object;
 
 namespace {
 int strength(const char* tag) { return static_cast<int>(engine::world().countWithTag(tag)); }
-
-// The battle bar moves toward its target at `rate` per second and never passes it.
-float glide(float f, float target, float step) {
-    if (std::isnan(target)) return f;
-    if (f < target) return std::min(f + step, target);
-    if (f > target) return std::max(f - step, target);
-    return f;
-}
 }  // namespace
 
 void CharacterPlacement::reflectBattle(engine::TypeBuilder<CharacterPlacement>& t) {
@@ -90,14 +83,11 @@ void CharacterPlacement::battleUpdate() {
             if (Ek_MenuManager* hud = Ek_MenuManager::instance()) hud->Victory();
             endGame();
         }
-        if (bar) bar->fillAmount = glide(bar->fillAmount, BattleStatus(), dt * 0.1f);
+        if (bar) bar->fillAmount = placement::glideToward(bar->fillAmount, BattleStatus(), dt);
     } else if (bar) {
         // After the result the bar runs out to the winner's side.
-        if (k == 0)
-            bar->fillAmount -= dt * 0.5f;
-        else if (strength("Enemy") == 0)
-            bar->fillAmount += dt * 0.5f;
-        bar->fillAmount = std::clamp(bar->fillAmount, 0.f, 1.f);
+        bar->fillAmount = placement::drainOrFill(bar->fillAmount, static_cast<size_t>(k),
+                                                 static_cast<size_t>(strength("Enemy")), dt);
     }
 }
 
@@ -111,10 +101,8 @@ void CharacterPlacement::endGame() {
 
 void CharacterPlacement::setSpeed() {
     if (!speedSetting) return;
-    static constexpr float scales[] = {0.f, 0.5f, 1.f, 1.5f, 2.f};
-    const int v = speedSetting->value();
     float& timeScale = engine::world().clock().timeScale;
-    if (v >= 0 && v < 5) timeScale = scales[v];
+    placement::timeScaleOfSpeed(speedSetting->value(), timeScale);
     engine::Audio::setVolume(timeScale == 0 ? 0.f : 1.f);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/placement_screen.h"
 #include "game/campaign/placement_visuals.h"
 
 namespace Vexhold {
@@ -102,18 +103,11 @@ void CharacterPlacement::initializeGrid() {
 }
 
 Object* CharacterPlacement::newTile(const engine::Color& color) {
-    if (!indicator) return nullptr;
-    Object& tile = engine::instantiate(*indicator);
-    tile.setLocalScale({2, 0.1f, 2});
-    placement::paintWithFade(tile, color);
-    if (erasing && tile.childCount() > 0) engine::world().destroy(*tile.child(0));
-    return &tile;
+    return placement::makeTile(indicator.get(), color, erasing);
 }
 
 void CharacterPlacement::recolorTile(Object* _tile, const engine::Color& _color) {
-    if (!_tile) return;
-    placement::paintWithFade(*_tile, _color);
-    if (erasing && _tile->childCount() > 0) engine::world().destroy(*_tile->child(0));
+    placement::recolourTile(_tile, _color, erasing);
 }
 
 void CharacterPlacement::showGrid() {

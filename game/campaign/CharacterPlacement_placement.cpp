@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/placement_screen.h"
 #include "game/campaign/placement_visuals.h"
 #include "game/services/SoundManager.h"
 
@@ -130,25 +131,13 @@ void CharacterPlacement::changeDemo() {
     currentDemoCharacter = {};
     const Troop* row = selectedTroop();
     if (!row || !row->deployableTroops || !row->deployableTroops->root) return;
-    Object& demo = engine::instantiate(*row->deployableTroops);
-    demo.setName("demo");
-    demo.setTag("Untagged");
-    disableUnit(&demo);
-    currentDemoCharacter = demo;
-    placement::makeTranslucent(demo, levelData ? levelData->demoCharacterAlpha : 1.f);
-    engine::log::info("Create Indicator");
-    const engine::Color tileColor = levelData ? levelData->tileColor : engine::Color::white();
-    if (Object* tile = demo.findChild(kIndicatorName)) {
-        recolorTile(tile, tileColor);
-    } else if (Object* fresh = newTile(tileColor)) {
-        const Vec3 p = fresh->localPosition(), s = fresh->localScale();
-        const engine::Quat q = fresh->localRotation();
-        fresh->setParent(&demo, false);
-        fresh->setLocalPosition(p);
-        fresh->setLocalRotation(q);
-        fresh->setLocalScale(s);
-    }
-    updateRotation(&demo);
+    Object* demo = placement::makePreview(
+        *row->deployableTroops, levelData ? levelData->demoCharacterAlpha : 1.f,
+        levelData ? levelData->tileColor : engine::Color::white(), [this](Object* o) { disableUnit(o); },
+        [this](const engine::Color& c) { return newTile(c); });
+    if (!demo) return;
+    currentDemoCharacter = *demo;
+    updateRotation(demo);
 }
 
 void CharacterPlacement::erasingMode() {
@@ -159,17 +148,9 @@ void CharacterPlacement::erasingMode() {
         return;
     }
     const engine::Color removeColor = levelData ? levelData->removeColor : engine::Color::white();
-    Object* preview = currentDemoCharacter.get();
-    if (Object* tile = preview ? preview->findChild(kIndicatorName) : nullptr) {
-        recolorTile(tile, removeColor);
-        tile->setParent(nullptr, true);
-        engine::world().destroy(*preview);
-        currentDemoCharacter = *tile;
-    } else {
-        if (preview) engine::world().destroy(*preview);
-        currentDemoCharacter = {};
-        if (Object* t = newTile(removeColor)) currentDemoCharacter = *t;
-    }
+    currentDemoCharacter = placement::previewToEraseTile(
+        currentDemoCharacter.get(), removeColor, [this](Object* t, const engine::Color& c) { recolorTile(t, c); },
+        [this](const engine::Color& c) { return newTile(c); });
     if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
 }
 
@@ -225,16 +206,9 @@ void CharacterPlacement::placementUpdate() {
             placeUnit(p, false);
         }
         if (in.getMouseButtonUp(0)) isSoundClick_Unit_Enable = true;
-        const engine::Color c = selectedTileColor(p);
-        if (Object* tile = preview->findChild(kIndicatorName))
-            for (auto* r : tile->getComponentsInChildren<engine::MeshRenderer>(true)) r->setColor(c);
+        placement::colourPreviewTile(preview, selectedTileColor(p));
     }
-    preview = currentDemoCharacter.get();
-    if (preview && preview->activeInHierarchy()) {
-        auto* root = preview->getComponent<engine::anim::Animator>();
-        if (root && root->getBool("Start"))
-            for (auto* a : preview->getComponentsInChildren<engine::anim::Animator>(true)) a->setBool("Start", false);
-    }
+    placement::settlePreviewAnimators(currentDemoCharacter.get());
 }
 
 }  // namespace Vexhold

@@ -12,28 +12,12 @@
 #include "engine/ui/text.h"
 #include "game/battle/Unit.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/placement_screen.h"
 #include "game/data/GLOBAL_VALUE.h"
 
 namespace Vexhold {
 
 using engine::Object;
-
-namespace {
-
-engine::ui::Text* textUnder(engine::ui::Image* button) {
-    return button ? button->object().getComponentInChildren<engine::ui::Text>(true) : nullptr;
-}
-
-void colourTab(engine::ui::Image* button, const engine::Color& fill, const engine::Color& label) {
-    if (!button) return;
-    button->color = fill;
-    if (auto* t = textUnder(button)) t->color = label;
-}
-
-// Whole numbers without a fraction, others in their shortest form ("2.5", "10").
-std::string statText(float v) { return fmt::format("{}", v); }
-
-}  // namespace
 
 void CharacterPlacement::start() {
     if (stopped_) return;
@@ -129,30 +113,14 @@ void CharacterPlacement::selectTroop(int index) {
 void CharacterPlacement::setStats(int index) {
     if (index < 0 || index >= static_cast<int>(troops.size())) return;
     const auto& t = troops[static_cast<size_t>(index)].deployableTroops;
-    if (!t || !t->root) return;
-    const Object& root = *t->root;
-    if (auto* s = statsName.get()) s->text = t->name();
-    if (const Unit* u = root.getComponent<Unit>()) {
-        if (auto* s = statsDamage.get()) s->text = statText(u->damage);
-        if (auto* s = statsHealth.get()) s->text = statText(u->lives);
-    }
-    if (const auto* agent = root.getComponent<engine::NavMeshAgent>()) {
-        if (auto* s = statsRange.get()) s->text = statText(agent->stoppingDistance);
-        if (auto* s = statsSpeed.get()) s->text = statText(agent->speed);
-    }
+    if (!t) return;
+    placement::showStats(*t, {statsName.get(), statsDamage.get(), statsHealth.get(), statsRange.get(), statsSpeed.get()});
 }
 
 void CharacterPlacement::switchPanelContent(bool statsButtonActive) {
     if (statsButtonActive == characterStats) return;
-    const engine::Color tab = levelData ? levelData->selectedPanelColor : engine::Color::white();
-    const engine::Color white = engine::Color::white();
-    if (statsButtonActive) {
-        colourTab(statsButton.get(), white, tab);
-        colourTab(topDownButton.get(), tab, white);
-    } else {
-        colourTab(statsButton.get(), tab, white);
-        colourTab(topDownButton.get(), white, tab);
-    }
+    placement::colourTabs(statsButtonActive, statsButton.get(), topDownButton.get(),
+                          levelData ? levelData->selectedPanelColor : engine::Color::white());
     characterStats = !characterStats;
     if (Object* p = characterStatsPanel.get()) p->setActive(!p->activeSelf());
     if (Object* p = topDownMapPanel.get()) p->setActive(!p->activeSelf());

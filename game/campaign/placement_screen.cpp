@@ -10,12 +10,10 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/physics/physics.h"
-#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/event_system.h"
 #include "game/battle/Unit.h"
 #include "game/campaign/placement_rules.h"
+#include "game/campaign/placement_visuals.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold::placement {
@@ -25,7 +23,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr const char* kTileShader = "Unlit/UnlitAlphaWithFade";
 constexpr const char* kIndicatorName = "Indicator(Clone)";
 
 std::string statText(float v) { return fmt::format("{}", v); }
@@ -43,12 +40,8 @@ void colourTab(engine::ui::Image* button, const engine::Color& fill, const engin
 }  // namespace
 
 bool pointerOnBattleGround(const LevelData* data, Object* preview, Vec3& out) {
-    engine::Camera* cam = engine::Camera::main();
-    engine::physics::RaycastHit hit;
-    const bool valid = cam && engine::physics::raycast(cam->screenPointToRay(engine::input().mousePosition()), hit) &&
-                       hit.collider && !engine::ui::isPointerOverUI() && hit.object() &&
-                       hit.object()->tag() == "Battle ground";
-    if (!valid) {
+    const std::optional<Vec3> hit = groundUnderPointer();
+    if (!hit) {
         if (preview && preview->activeSelf()) preview->setActive(false);
         out = {0, 0, 0};
         return false;
@@ -56,29 +49,22 @@ bool pointerOnBattleGround(const LevelData* data, Object* preview, Vec3& out) {
     if (preview && !preview->activeSelf()) preview->setActive(true);
     const bool snapping = data && !data->snappingKey.empty() && engine::Input::isKeyName(data->snappingKey) &&
                           engine::input().getKey(data->snappingKey);
-    out = (snapping || (data && data->grid)) ? snapToCellCentre(hit.point) : hit.point;
+    out = (snapping || (data && data->grid)) ? snapToCellCentre(*hit) : *hit;
     return true;
-}
-
-void paintTile(Object& root, const engine::Color& color) {
-    for (auto* r : root.getComponentsInChildren<engine::MeshRenderer>(true)) {
-        r->setShader(kTileShader);
-        r->setColor(color);
-    }
 }
 
 Object* makeTile(const engine::Template* indicator, const engine::Color& color, bool erasing) {
     if (!indicator || !indicator->root) return nullptr;
     Object& tile = engine::instantiate(*indicator);
     tile.setLocalScale({2, 0.1f, 2});
-    paintTile(tile, color);
+    paintWithFade(tile, color);
     if (erasing && tile.childCount() > 0) engine::world().destroy(*tile.child(0));
     return &tile;
 }
 
 void recolourTile(Object* tile, const engine::Color& color, bool erasing) {
     if (!tile) return;
-    paintTile(*tile, color);
+    paintWithFade(*tile, color);
     if (erasing && tile->childCount() > 0) engine::world().destroy(*tile->child(0));
 }
 
@@ -96,15 +82,10 @@ Object* makePreview(const engine::Template& unit, float alpha, const engine::Col
     demo.setName("demo");
     demo.setTag("Untagged");
     freeze(&demo);
-    for (auto* r : demo.getComponentsInChildren<engine::MeshRenderer>(true)) {
-        const engine::Color c = r->getColor();
-        r->setShader(kTileShader);
-        r->setColor({c.r, c.g, c.b, (c.r + c.g + c.b) / 3 * alpha});
-        r->castShadows = false;
-    }
+    makeTranslucent(demo, alpha);
     engine::log::info("Create Indicator");
     if (Object* tile = demo.findChild(kIndicatorName)) {
-        paintTile(*tile, tileColor);
+        paintWithFade(*tile, tileColor);
     } else if (Object* fresh = newTile(tileColor)) {
         const Vec3 p = fresh->localPosition(), s = fresh->localScale();
         const engine::Quat q = fresh->localRotation();

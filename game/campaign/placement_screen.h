@@ -21,8 +21,6 @@ namespace Vexhold::placement {
 // hit, another tag) or over the interface. Shows the preview on the ground, hides it off.
 bool pointerOnBattleGround(const LevelData* data, engine::Object* preview, engine::Vec3& out);
 
-// Gives every renderer under `root` the tile shader and `color`.
-void paintTile(engine::Object& root, const engine::Color& color);
 // A new indicator tile in `color` (scaled flat); erase mode takes its first child away.
 engine::Object* makeTile(const engine::Template* indicator, const engine::Color& color, bool erasing);
 void recolourTile(engine::Object* tile, const engine::Color& color, bool erasing);

@@ -60,10 +60,10 @@ void CharacterPlacement_SB::endGame() {
 
 void CharacterPlacement_SB::setSpeed() {
     auto* dd = speedSetting.get();
-    float scale = 1;
-    if (!dd || !placement::timeScaleOfSpeed(dd->value(), scale)) return;
-    engine::world().clock().timeScale = scale;
-    engine::Audio::setVolume(scale == 0 ? 0.f : 1.f);
+    if (!dd) return;
+    float& timeScale = engine::world().clock().timeScale;
+    placement::timeScaleOfSpeed(dd->value(), timeScale);
+    engine::Audio::setVolume(timeScale == 0 ? 0.f : 1.f);
 }
 
 void CharacterPlacement_SB::menu() { engine::scenes::load(0); }

@@ -5,12 +5,14 @@
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
+#include "game/ui/Panel_Fly_Controler.h"
 
 namespace Vexhold {
 
@@ -47,6 +49,16 @@ void Ek_MenuManager_SB::reflect(engine::TypeBuilder<Ek_MenuManager_SB>& t) {
 }
 
 void Ek_MenuManager_SB::awake() { setInstance(this); }
+
+void Ek_MenuManager_SB::update() {
+    if (isGameFinished || !engine::input().getKeyDown("escape")) return;
+    Panel_Fly_Controler* fly = Panel_Fly_Controler::instance();
+    if (!fly) return;
+    if (fly->Panel_Pause && fly->Panel_Pause->activeSelf())
+        fly->btnResume();
+    else
+        fly->btnPause_Game();
+}
 
 void Ek_MenuManager_SB::UpdateCoin_SB(int _CoinSB, int _CointMax) {
     if (auto* t = txtCoinSB.get()) t->text = std::to_string(_CoinSB);

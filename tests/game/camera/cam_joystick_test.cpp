@@ -332,6 +332,31 @@ TEST_F(TouchPad, WhileTheSidePanelIsOpenOnlyThePadWorks) {
     EXPECT_FALSE(joy->sidePanelOpen());
 }
 
+TEST_F(TouchPad, WhilePausedTurningAndPinchingStillWork) {
+    Object& off = world.createObject("Controller");
+    off.setActive(false);
+    auto& controller = off.addComponent<Vexhold::CharacterPlacement_SB>();
+    frames(1);
+    joy->characterPlacer_SB = &controller;
+    controller.leftPanelAnimator = &sidePanel(true);
+    world.clock().timeScale = 0;
+    rig->setEulerAngles({0, 0, 0});
+    frames(1);  // no finger yet: a turn may begin
+    frameWith([&](Input& in) { in.injectTouch(0, {400, 300}, TouchPhase::Began); });
+    frameWith([&](Input& in) { in.injectTouch(0, {440, 300}, TouchPhase::Moved); });
+    EXPECT_NEAR(rig->eulerAngles().y, 20, 1e-3f);
+    frameWith([&](Input& in) { in.injectTouch(0, {440, 300}, TouchPhase::Ended); });
+    frames(2);
+    camera->fieldOfView = 50;
+    frameWith([&](Input& in) {
+        in.injectTouch(0, {500, 300}, TouchPhase::Began);
+        in.injectTouch(1, {800, 300}, TouchPhase::Began);
+    });
+    frameWith([&](Input& in) { in.injectTouch(1, {700, 300}, TouchPhase::Moved); });
+    EXPECT_NEAR(camera->fieldOfView, 54, 1e-3f);
+    world.clock().timeScale = 1;
+}
+
 TEST_F(TouchPad, WithoutAPlacementControllerOnlyThePadWorks) {
     frames(1);
     rig->setEulerAngles({0, 0, 0});

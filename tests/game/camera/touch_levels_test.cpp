@@ -108,6 +108,22 @@ TEST_P(TouchLevels, TouchTargetsAreAFingerWideAndThePadIsLeftFree) {
     });
     EXPECT_EQ(tooSmall, "") << "touch targets under 48 px at 1080p";
     EXPECT_EQ(covering, "") << "the placement screen covers the pad";
+
+    // The pause and result panels are tapped too.
+    std::string smallOnPanels;
+    for (const char* name : {"Campaign HUD/Panel_Pause", "Campaign HUD/Panel_Victory", "Campaign HUD/Panel_Gameover"}) {
+        Object* panel = world.findByPath(name);
+        if (!panel) continue;
+        panel->setActive(true);
+        ui::updateLayout(world);
+        for (auto* s : panel->getComponentsInChildren<ui::Selectable>()) {
+            ScreenBox b{};
+            if (s->interactable && boxOf(s->object(), b) && (b.right - b.left < 48 || b.bottom - b.top < 48))
+                smallOnPanels += " " + s->object().path();
+        }
+        panel->setActive(false);
+    }
+    EXPECT_EQ(smallOnPanels, "") << "panel buttons under 48 px at 1080p";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TouchLevels, ::testing::Values("Meadow", "River ford", "Hill pass"),

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "engine/audio/audio.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/dropdown.h"
 #include "game/battle/Unit.h"
 #include "game/sandbox/CharacterSelector_SB.h"
 #include "game/sandbox/sandbox_rules.h"
@@ -192,6 +194,43 @@ TEST_F(SandboxPlacement, BothSidesGoneInOneFrameIsABlueWin) {
     frames(2);
     EXPECT_TRUE(panel.findChild("Blue Win")->activeSelf());
     EXPECT_FALSE(panel.findChild("Red Win")->activeSelf());
+}
+
+TEST_F(SandboxPlacement, TheSpeedChoiceSetsTheClockAndMutesOnlyAPause) {
+    auto& c = sandbox();
+    auto& speed = world.createObject("Speed").addComponent<engine::ui::Dropdown>();
+    speed.options = {"Pause", "Half", "Normal", "Fast", "Double", "Odd"};
+    c.speedSetting = &speed;
+    struct Case {
+        int choice;
+        float scale, volume;
+    };
+    // An unknown choice keeps the time scale it finds (here the pause before it).
+    const Case cases[] = {{4, 2, 1}, {1, 0.5f, 1}, {3, 1.5f, 1}, {0, 0, 0}, {5, 0, 0}, {2, 1, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.choice);
+        speed.setValueWithoutNotify(k.choice);
+        c.setSpeed();
+        EXPECT_FLOAT_EQ(world.clock().timeScale, k.scale);
+        EXPECT_FLOAT_EQ(engine::Audio::volume(), k.volume);
+    }
+    world.clock().timeScale = 1;
+    engine::Audio::setVolume(1);
+}
+
+TEST_F(SandboxPlacement, WithTheGridOnOnlyTheSquareAroundThirtyTakesUnitsOnCellCentres) {
+    auto data = levelData();
+    data->grid = true;
+    data->gridSize = 5;  // G = 10: x from 20 to 40, z from -10 to 10
+    auto& c = sandbox(data);
+    EXPECT_EQ(c.gridSize, 10);
+    click({-25, 0, 0});
+    click({10, 0, 0});
+    EXPECT_TRUE(c.placedUnits.empty());
+    click({25.6f, 0, 2.2f});
+    ASSERT_EQ(c.placedUnits.size(), 1u);
+    EXPECT_NEAR(c.placedUnits[0]->position().x, 25, 1e-3);
+    EXPECT_NEAR(c.placedUnits[0]->position().z, 3, 1e-3);
 }
 
 }  // namespace

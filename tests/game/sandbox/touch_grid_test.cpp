@@ -4,7 +4,10 @@
 
 #include "engine/content/scenes.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout_pass.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/SandboxTouchGrid.h"
@@ -140,6 +143,48 @@ TEST_F(SandboxTouch, OnlyTouchPlayGetsTheCellsAndTheBlueSquare) {
     EXPECT_FALSE(c->withinGrid({0, 0, 0}));
     ASSERT_TRUE(grid->hint);
     EXPECT_EQ(grid->hint->text, grid->touchHint);
+}
+
+struct Box {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+bool screenBox(const Object& o, Box& b) {
+    auto* rt = o.getComponent<ui::RectTransform>();
+    Vec2 c[4];
+    if (!rt || !rt->screenCorners(c)) return false;
+    b = {c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Vec2& p : c) {
+        b.left = std::min(b.left, p.x);
+        b.right = std::max(b.right, p.x);
+        b.top = std::min(b.top, p.y);
+        b.bottom = std::max(b.bottom, p.y);
+    }
+    return true;
+}
+
+TEST_F(SandboxTouch, TouchTargetsAreAFingerWideAndNothingCoversThePad) {
+    load(true);
+    ui::updateLayout(world);
+    Object* pad = world.find("Mobile Manager/Mobile_Joystick/Pad");
+    ASSERT_NE(pad, nullptr);
+    Box padBox;
+    ASSERT_TRUE(screenBox(*pad, padBox));
+    const Box screen{0, 0, 1920, 1080};
+    std::string tooSmall, covering;
+    world.forEachObject([&](Object& o) {
+        if (!o.activeInHierarchy() || o.path().rfind("Mobile Manager", 0) == 0) return;
+        Box b;
+        if (!screenBox(o, b) || !b.overlaps(screen)) return;
+        auto* s = o.getComponent<ui::Selectable>();
+        if (s && s->interactable && s->isActiveAndEnabled() && (b.right - b.left < 48 || b.bottom - b.top < 48))
+            tooSmall += " " + o.path();
+        auto* g = o.getComponent<ui::Graphic>();
+        if (g && g->isActiveAndEnabled() && g->raycastTarget && b.overlaps(padBox)) covering += " " + o.path();
+    });
+    EXPECT_EQ(tooSmall, "") << "touch targets under 48 px at 1080p";
+    EXPECT_EQ(covering, "") << "the sandbox screen covers the pad";
 }
 
 }  // namespace

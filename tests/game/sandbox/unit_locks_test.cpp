@@ -4,6 +4,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "game/sandbox/CharacterSelector_SB.h"
+#include "game/ui/Ek_Diamond.h"
 #include "game/ui/Panel_Fly_Controler.h"
 #include "tests/game/sandbox/sandbox_world.h"
 
@@ -69,8 +70,12 @@ TEST_F(UnitLocks, EachShopCodeShowsItsOwnBadge) {
         EXPECT_EQ(shown(s.Lock_Level), k.level);
         EXPECT_EQ(shown(s.Lock_Ads), k.video);
         EXPECT_EQ(shown(s.Lock_Diamonds), k.diamonds);
-        if (k.level) EXPECT_EQ(s.txtLock_Level->text, k.badgeText);
-        if (k.diamonds) EXPECT_EQ(s.txtLock_Diamonds->text, k.badgeText);
+        if (k.level) {
+            EXPECT_EQ(s.txtLock_Level->text, k.badgeText);
+        }
+        if (k.diamonds) {
+            EXPECT_EQ(s.txtLock_Diamonds->text, k.badgeText);
+        }
     }
     EXPECT_EQ(engine::prefs().kindOf("bought2"), "");
 }
@@ -158,6 +163,22 @@ TEST_F(UnitLocks, DiamondUnlockPaysFromTheStoreOrRefuses) {
         for (auto& r : world.roots()) world.destroy(*r);
         frames(1);
     }
+}
+
+TEST_F(UnitLocks, TheDiamondCounterShowsAnUnlockAndNeverWritesBackTheOldCount) {
+    engine::prefs().setInt("diamond", 30);
+    auto& c = roster();
+    Object& o = world.createObject("Diamonds");
+    auto& counter = o.addComponent<Ek_Diamond>();
+    counter.txtDiamond = &world.createObject("Label", &o).addComponent<engine::ui::Text>();
+    auto& p = panels();
+    frames(1);
+    ASSERT_EQ(counter.txtDiamond->text, ": 30");
+    button(c, 3).Select();
+    p.btnCharDiamond_unlock();
+    EXPECT_EQ(counter.txtDiamond->text, ": 5");
+    counter.Add_Diamond(10);  // a later payment adds to what the store holds
+    EXPECT_EQ(engine::prefs().getInt("diamond", 0), 15);
 }
 
 }  // namespace
