@@ -10,8 +10,10 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
+# -O1 with line tables: quick to build, fast enough to run, and every report names its line.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEXHOLD_SANITIZE=ON -DVEXHOLD_FUZZ=ON -DVEXHOLD_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+  -DVEXHOLD_SANITIZE=ON -DVEXHOLD_FUZZ=ON -DVEXHOLD_BUILD_BENCH=OFF -DVEXHOLD_BUILD_TOOLS=OFF "${launcher[@]}" >/dev/null
 ninja -C build-asan
 [ "${1:-}" = "--build" ] && exit 0
 
@@ -27,14 +29,19 @@ cd build-asan
 "${display[@]}" ctest --output-on-failure -j "$(nproc)"
 
 # One battle of every level; a sanitizer finding ends the run with its exit code.
-levels=$(./vexhold battle --level 100000 2>&1 | grep -o 'the level table has [0-9]*' | grep -o '[0-9]*$')
+levels=$( (./vexhold battle --level 100000 2>&1 || true) | grep -o 'the level table has [0-9]*' | grep -o '[0-9]*$' || true)
 [ -n "$levels" ] && [ "$levels" -gt 0 ] || { echo "sanitize: cannot read the number of levels"; exit 1; }
-failed=0
-for level in $(seq 1 "$levels"); do
-  if ! out=$(./vexhold battle --level "$level" 2>"battle-$level.err"); then
-    echo "sanitize: the battle of level $level failed:"; cat "battle-$level.err"; failed=$((failed + 1)); continue
+battle() {  # one level; prints nothing when it is clean
+  if ! out=$(./vexhold battle --level "$1" 2>"battle-$1.err"); then
+    echo "level $1 failed:"; cat "battle-$1.err"; return 1
   fi
-  echo "$out" | grep -q '"winner":' || { echo "sanitize: level $level printed no result"; failed=$((failed + 1)); }
-done
+  echo "$out" | grep -q '"winner":' || { echo "level $1 printed no result"; return 1; }
+}
+export -f battle
+set +e
+seq 1 "$levels" | xargs -P "$(nproc)" -I{} bash -c 'battle {}' > battles.log 2>&1
+set -e
+failed=$(grep -c '^level .* \(failed\|printed no result\)' battles.log || true)
+cat battles.log
 echo "sanitized battles: $levels levels, $((levels - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
