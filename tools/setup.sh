@@ -8,7 +8,10 @@ packages=(
   libsqlite3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  # content generators and the scenario checks
   python3
+  # sanitizer build and fuzz targets (tools/sanitize.sh, tools/fuzz.sh); store kill test
+  clang libclang-rt-14-dev llvm sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

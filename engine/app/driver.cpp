@@ -56,11 +56,11 @@ bool Driver::loadText(const std::string& text, const std::string& name, std::str
         }
         const std::string what = doc->root["do"].get<std::string>();
         if (!steps().count(what) && what != "frames" && what != "seconds" && what != "quit") {
-            error = fmt::format("{}:{}: unknown step \"{}\"", name, n, what);
+            error = fmt::format("{}:{}: unknown step \"{}\"", name, n, oneLine(what));
             return false;
         }
         if (const std::string why = checkDriverStep(what, doc->root); !why.empty()) {
-            error = fmt::format("{}:{}: {}", name, n, why);
+            error = fmt::format("{}:{}: {}", name, n, oneLine(why));
             return false;
         }
         lines_.push_back({n, std::move(doc->root)});
@@ -69,7 +69,7 @@ bool Driver::loadText(const std::string& text, const std::string& name, std::str
 }
 
 void Driver::fail(const std::string& message) {
-    log::error(fmt::format("{}:{}: {}", name_, currentLine_, message));
+    log::error(fmt::format("{}:{}: {}", name_, currentLine_, oneLine(message)));
     exitCode_ = 1;
     done_ = true;
 }

@@ -19,6 +19,25 @@ int JsonDocument::lineOf(const std::string& pointer) const {
     }
 }
 
+std::string oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (u < 0x20 || u == 0x7f)
+            out += fmt::format("\\u{:04x}", u);
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string JsonError::text() const {
     return fmt::format("{}:{}:{}: {}", file, line, column, message);
 }
@@ -73,7 +92,7 @@ public:
 private:
     bool fail(std::string m) {
         if (message.empty()) {
-            message = std::move(m);
+            message = oneLine(m);
             line = line_;
             column = static_cast<int>(pos_ - lineStart_) + 1;
         }

@@ -29,6 +29,10 @@ struct JsonError {
     std::string text() const;
 };
 
+// `text` with control characters written as escapes (\n, \u0001): names taken from a
+// file stay on the one line of the message that quotes them.
+std::string oneLine(std::string_view text);
+
 // Parses `text`; on failure returns nothing and fills `error`.
 std::optional<JsonDocument> parseJson(std::string_view text, const std::string& file, JsonError& error);
 // Reads and parses a file.

@@ -30,8 +30,8 @@ void LoadContext::dependsOnBroken(const std::string& contentPath) {
         return;
     }
     std::string& line = errors[brokenDependencyLine];
-    const std::string head = fmt::format("depends on \"{}\"", brokenDependencies.front());
-    line.erase(line.rfind(head));
+    const std::string head = oneLine(fmt::format("depends on \"{}\"", brokenDependencies.front()));
+    if (const size_t at = line.rfind(head); at != std::string::npos) line.erase(at);
     const size_t others = brokenDependencies.size() - 1;
     line += fmt::format("{} and {} other asset{} that failed to load", head, others, others == 1 ? "" : "s");
 }
@@ -40,7 +40,7 @@ void LoadContext::errorAt(const std::string& ptr, const std::string& message) {
     const int line = doc ? doc->lineOf(ptr) : 0;
     std::string f = ptr;
     if (!f.empty() && f[0] == '/') f.erase(0, 1);
-    errors.push_back(fmt::format("{}:{}: field '{}': {}", file, line, f, message));
+    errors.push_back(oneLine(fmt::format("{}:{}: field '{}': {}", file, line, f, message)));
 }
 
 void LoadContext::runFixups() {

@@ -27,7 +27,8 @@ army '{"units": [{"unit": "Swordsman", "position": [1e39, 0]}]}'
 refused "field 'units/0': the position [1e+39,0] is not on the field" --level 1 --army "$tmp/army.json"
 army '{"units": []}'
 refused "the army has no units" --level 1 --army "$tmp/army.json"
-python3 -c 'import json; print(json.dumps({"units": [{"unit": "Militia", "position": [21, 1]}] * 20000}))' > "$tmp/army.json"
+{ printf '{"units": ['; for i in $(seq 2 20000); do printf '{"unit": "Militia", "position": [21, 1]},'; done
+  printf '{"unit": "Militia", "position": [21, 1]}]}\n'; } > "$tmp/army.json"
 refused "the army has 20000 units; the field's crowd holds" --level 1 --army "$tmp/army.json"
 grep -q "so at most [0-9]* Knights" "$tmp/err" || { cat "$tmp/err"; exit 1; }
 

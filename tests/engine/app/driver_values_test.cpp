@@ -36,6 +36,8 @@ TEST(DriverValues, WrongKindsAndOutOfRangeNumbersAreRefusedWithTheirLine) {
         {R"({"do":"call","path":"A","component":"B","method":"c","arg":{"object":5}})", "\"object\" must be an object path"},
         {R"({"do":"pointer","x":1e300,"y":0})", "lies outside"},
         {R"({"do":"touch","x":0,"y":0,"id":1e20})", "lies outside"},
+        {R"({"do":"log","te\nxt" 5})", "expected ':' after \"te\\nxt\""},  // stays one line
+        {R"({"do":"lo\ng"})", "unknown step \"lo\\ng\""},
     };
     for (const auto& [line, expected] : cases) {
         Driver d;

@@ -46,4 +46,13 @@ TEST(JsonText, KeepsEveryWellFormedCharacterAndDumpsIt) {
     EXPECT_NO_THROW(doc->root.dump());
 }
 
+// Names a message quotes from the file keep the message on one line.
+TEST(JsonText, MessagesQuotingTheFileStayOnOneLine) {
+    JsonError err;
+    EXPECT_FALSE(parseJson("{\"a\\nb\": 1 2}", "t.json", err));
+    EXPECT_FALSE(parseJson("{\"x\\ny\\u0001\" 1}", "t.json", err));
+    EXPECT_EQ(err.text().find('\n'), std::string::npos) << err.text();
+    EXPECT_NE(err.message.find("x\\ny\\u0001"), std::string::npos) << err.message;
+}
+
 }  // namespace
