@@ -31,6 +31,14 @@ TEST_F(DefaultArmy, KeepsTheRostersMixWithinTheGridAndTheBudget) {
     ASSERT_TRUE(data);
     const auto knights = engine::content().loadAll<engine::Template>("Knights");
     const size_t capacity = static_cast<size_t>(4 * data->gridSize * data->gridSize);
+    // The last level, once more with a budget far beyond what the grid holds.
+    ASSERT_EQ(LevelData::load(), data) << "the level table is loaded once and shared";
+    data->levels.push_back(data->levels.back());
+    data->levels.back().playerCoins *= 20;
+    struct Restore {
+        std::shared_ptr<LevelData> d;
+        ~Restore() { d->levels.pop_back(); }
+    } restore{data};
     bool someFilledTheGrid = false;
     for (size_t level = 0; level < data->levels.size(); ++level) {
         const EnemyArmyLevel& l = data->levels[level];
@@ -107,6 +115,25 @@ TEST_F(Ending, ASideGoneEndsTheBattleWithTheOtherAsWinner) {
     for (int i = 0; i < 5 && !result; ++i) step();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->winner, "Knight");
+    EXPECT_EQ(result->end, "side gone");
+}
+
+TEST_F(Ending, BothSidesFallingTogetherIsALostBattleNotADraw) {
+    Object& foe = world.createObject("Foe");
+    foe.setTag("Enemy");
+    foe.setPosition({-6, 0, 0});
+    foe.addComponent<Unit>().setEnabled(false);
+    auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
+    b.army = {{"Militia", {4, 0, 0}}};
+    std::optional<BattleResult> result;
+    b.finished = [&](const BattleResult& r) { result = r; };
+    step();
+    step();
+    world.destroy(foe);
+    for (Object* k : world.findWithTag("Knight")) world.destroy(*k);
+    for (int i = 0; i < 5 && !result; ++i) step();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->winner, "Enemy");
     EXPECT_EQ(result->end, "side gone");
 }
 
