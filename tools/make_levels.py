@@ -90,7 +90,8 @@ def main(root=None, budget_factors=None, quiet=False):
             "gridSize": size,
             "units": units,
             "playerCoins": coins,
-            "scene": SCENES[i % len(SCENES)],
+            # The last battle is fought on the open meadow, where a planned army can win it.
+            "scene": SCENES[i % len(SCENES)] if i < len(PLAN) - 1 else SCENES[0],
             "knights": [],
             "list_knightEnable": [OPENS_AT[k] <= i for k in KNIGHTS],
             "list_knight_Class": [],

@@ -6,7 +6,9 @@ set -euo pipefail
 exe=$1; src=$2
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 for name in campaign_win campaign_lose campaign_last_level campaign_ads; do
-    mkdir -p "$work/$name"
+    mkdir -p "$work/$name/armies"
+    # The last level is won with the planned army, saved where "Load army" looks for it.
+    cp "$src/tools/armies/planned-late-levels.json" "$work/$name/armies/level 24.json"
     if ! "$exe" --headless --data-dir "$work/$name" --script "$src/tests/scenarios/$name.steps" >"$work/$name.out" 2>"$work/$name.err"; then
         echo "$name failed:"; grep -i "error" "$work/$name.err" | tail -5; exit 1
     fi
