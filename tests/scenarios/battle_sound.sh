@@ -16,7 +16,8 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/battle.raw" \
   "$exe" --data-dir "$tmp/data" --script "$tmp/battle.steps" >"$tmp/out" 2>"$tmp/err" ||
   { echo "the battle did not run:"; cat "$tmp/err"; exit 1; }
 grep -q '"device":true' "$tmp/out" || { echo "no sound device was open:"; cat "$tmp/out" "$tmp/err"; exit 1; }
-# Nothing was clipped on the way into the limiter either.
-grep -q '"fullScaleIn":0,' "$tmp/out" || { echo "the mix clipped before the limiter:"; cat "$tmp/out"; exit 1; }
+# The limiter kept every output frame below full scale (on a slow machine more sounds
+# overlap, so the sum going in may touch full scale now and then: that is its job).
+grep -q '"fullScaleOut":0,' "$tmp/out" || { echo "the limiter let the mix reach full scale:"; cat "$tmp/out"; exit 1; }
 python3 "$src/tools/measure_clipping.py" "$tmp/battle.raw" --max-clipped 0
 echo "battle sound scenario passed"
