@@ -310,11 +310,17 @@ def indicator():
                                           "color": [1, 1, 1, 0.8], "castShadows": False}]}]}
 
 
+def battle_view_camera():
+    # A sky from the horizon up and distance fog, so the field never ends in a hard line.
+    return {"type": "Camera", "fieldOfView": 50, "farClip": 400, "background": [0.8, 0.86, 0.9, 1],
+            "sky": True, "skyTop": [0.27, 0.48, 0.8, 1], "fogStart": 45, "fogEnd": 120}
+
+
 def camera_rig():
     return {"type": "Template", "name": "Camera rig", "children": [
         {"name": "Shaker", "components": [{"type": "Animator", "controller": "Level/Anim/Camera rig"}], "children": [
             {"name": "Main Camera", "tag": "MainCamera", "rotation": [38, 0, 0],
-             "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 400}, {"type": "CamController"}]}]}]}
+             "components": [battle_view_camera(), {"type": "AudioListener"}, {"type": "CamController"}]}]}]}
 
 
 def mobile_manager():
@@ -326,7 +332,8 @@ def mobile_manager():
                             "desktopCamera": "Battle Camera"}],
             "children": [
         {"name": "Battle Camera", "tag": "MainCamera", "active": False, "position": [0, 22, -36], "rotation": [32, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 400}, {"type": "CamController"}]},
+         "components": [battle_view_camera(), {"type": "AudioListener"}, {"type": "BattleFraming"},
+                        {"type": "CamController"}]},
         {"template": "Touch/Mobile Camera"},
         {"template": "Touch/Mobile_Joystick"}]}
 
