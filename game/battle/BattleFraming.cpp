@@ -124,11 +124,11 @@ bool BattleFraming::frameArmies() {
     float farthest = 0;
     for (const Vec3& p : points) farthest = std::max(farthest, glm::distance(c, p));
     if (cam->fogEnd > 0 || cam->sky) {
-        // The fog clears the armies and has closed in by the far edge of the visible ground,
-        // so the field runs into the sky without a line.
+        // The fog clears the armies and has closed in where the ground meets the sky (as far
+        // as it can without reaching the armies), so the field runs into the sky without a line.
         const float edge = skylineDistance(*cam);
-        cam->fogEnd = edge > 0 ? std::max(edge, farthest + 20) : farthest + 5 + fogDepth;
-        cam->fogStart = std::max(1.f, std::min(farthest + 5, cam->fogEnd - fogDepth));
+        cam->fogStart = farthest + 5;
+        cam->fogEnd = edge > 0 ? std::max(edge, cam->fogStart + 25) : cam->fogStart + fogDepth;
         cam->farClip = std::max(cam->farClip, cam->fogEnd + 10);
     }
     return true;
