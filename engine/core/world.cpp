@@ -80,6 +80,7 @@ Object& World::adopt(std::unique_ptr<Object> root, Object* parent) {
 
 void World::attachTree(Object& o) {
     o.world_ = this;
+    ++layoutVersion_;
     o.order_ = nextOrder_++;
     byOrder_.emplace(o.order_, &o);
     tags_[o.tag_].insert(o.order_, &o);
@@ -155,6 +156,7 @@ void World::componentAdded(Component& c) {
 }
 
 void World::objectActivityChanged(Object& o, bool nowActive) {
+    ++layoutVersion_;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.destroyQueued_) continue;
@@ -169,6 +171,7 @@ void World::objectActivityChanged(Object& o, bool nowActive) {
 }
 
 void World::retag(Object& o, const std::string& oldTag) {
+    ++layoutVersion_;
     auto it = tags_.find(oldTag);
     if (it != tags_.end()) it->second.erase(o.order_);
     tags_[o.tag_].insert(o.order_, &o);
@@ -181,6 +184,7 @@ void World::destroy(Object& o, float delay) {
         return;
     }
     o.destroyQueued_ = true;
+    ++layoutVersion_;
     destroyQueue_.emplace_back(o);
 }
 
@@ -256,6 +260,7 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
 
 void World::teardown(Object& o, std::vector<Component*>& dying) {
     o.destroyQueued_ = true;
+    ++layoutVersion_;
     for (auto& c : o.components_) {
         if (c->enableCalled_) {
             c->enableCalled_ = false;
@@ -280,6 +285,7 @@ void World::flushDestroyed() {
         delayedDestroy_.erase(delayedDestroy_.begin());
         if (Object* o = h.get(); o && !o->destroyQueued_) {
             o->destroyQueued_ = true;
+            ++layoutVersion_;
             destroyQueue_.push_back(h);
         }
     }

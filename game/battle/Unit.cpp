@@ -35,30 +35,6 @@ void Unit::reflect(engine::TypeBuilder<Unit>& t) {
 
 bool Unit::hasArcher() const { return object().getComponent<Archer>() != nullptr; }
 
-// ------------------------------------------------------------------ attacker counts
-
-int Unit::attackersFrom(const std::string& attackerTag) const {
-    auto it = attackerCounts_.find(attackerTag);
-    return it == attackerCounts_.end() ? 0 : it->second;
-}
-
-void Unit::countOnTarget(bool counted) {
-    // Only active units without an Archer count as allies on a target.
-    counted = counted && !hasArcher() && object().activeInHierarchy() && currentTarget;
-    if (counted == countedOnTarget_ && (!counted || countedTarget_ == currentTarget)) return;
-    if (countedOnTarget_) {
-        if (Object* old = countedTarget_.get())
-            if (Unit* u = old->getComponent<Unit>()) --u->attackerCounts_[object().tag()];
-        countedOnTarget_ = false;
-        countedTarget_.reset();
-    }
-    if (counted) {
-        if (Unit* u = currentTarget->getComponent<Unit>()) ++u->attackerCounts_[object().tag()];
-        countedOnTarget_ = true;
-        countedTarget_ = currentTarget;
-    }
-}
-
 void Unit::setTarget(Object* target) {
     currentTarget = target;
     countOnTarget(true);
@@ -214,61 +190,6 @@ void Unit::Take_Damage(float _damage) {
 void Unit::Hit_Target() {
     if (!currentTarget) return;
     if (Unit* u = currentTarget->getComponent<Unit>()) u->Take_Damage(damage);
-}
-
-// ------------------------------------------------------------------ targets
-
-Object* Unit::findCurrentTarget() {
-    std::vector<Object*> candidates = engine::world().findWithTag(attackTag);
-    const Vec3 me = object().position();
-    if (!spread) {
-        Object* best = nullptr;
-        float bestD = 0;
-        for (Object* c : candidates) {
-            const float d = engine::distance(me, c->position());
-            if (!best || d < bestD) {
-                best = c;
-                bestD = d;
-            }
-        }
-        return best;
-    }
-    // Spread mode: the nearest enemy with fewer than maxAlliesPerEnemy allies on it; each
-    // pass in which none qualifies raises the limit by one. The enemies in order of
-    // distance (ties in scene order) are exactly the successive nearest picks of a pass.
-    std::vector<std::pair<float, Object*>> byDistance;
-    byDistance.reserve(candidates.size());
-    for (Object* c : candidates) byDistance.emplace_back(engine::distance(me, c->position()), c);
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    constexpr int maxPasses = 300;
-    for (int pass = 0; pass < maxPasses; ++pass) {
-        for (auto& [d, c] : byDistance)
-            if (canAttack(*c)) return c;
-        ++maxAlliesPerEnemy;
-        // Skip the passes that are bound to fail: none qualifies until the limit passes
-        // the smallest count.
-        if (!byDistance.empty()) {
-            int least = INT32_MAX;
-            for (auto& [d, c] : byDistance) {
-                const Unit* u = c->getComponent<Unit>();
-                least = std::min(least, u ? u->attackersFrom(object().tag()) : 0);
-            }
-            const int skip = std::min(least - maxAlliesPerEnemy + 1, maxPasses - pass - 1);
-            if (skip > 0) {
-                maxAlliesPerEnemy += skip;
-                pass += skip;
-            }
-        }
-    }
-    engine::log::error("Infinite loop");
-    return nullptr;
-}
-
-bool Unit::canAttack(Object& target) const {
-    const Unit* u = target.getComponent<Unit>();
-    const int count = u ? u->attackersFrom(object().tag()) : 0;
-    return count < maxAlliesPerEnemy;
 }
 
 // ------------------------------------------------------------------ wandering
