@@ -169,7 +169,9 @@ bool NavigationSystem::join(NavMeshAgent& a) {
     m.fillParams(a, false, a.speed, p);
     float f[3];
     toFloats(onMesh, f);
-    const int idx = m.crowd->addAgent(f, &p);
+    int idx = m.crowd->addAgent(f, &p);
+    // A battle larger than the crowd makes the crowd larger.
+    if (idx < 0 && m.growCrowd()) idx = m.crowd->addAgent(f, &p);
     if (idx < 0) {
         if (!a.joinTried_) m.stats.refusedAgents++;
         if (!a.joinTried_)
