@@ -47,8 +47,14 @@ PLAN = [
 ]
 # The battlefields the levels are fought on, in turn.
 SCENES = ["Meadow", "River ford", "Hill pass"]
-# The player's budget against the value of the army it faces: generous early, tight late.
-BUDGET_FACTOR_FIRST, BUDGET_FACTOR_LAST = 1.6, 1.4
+# The player's budget against the value of the army it faces, per level: generous early,
+# tight late. Found with tools/tune_budgets.py so that an army bought at random from the
+# roster wins the first levels nearly always and the last ones seldom; a planned army
+# still wins those.
+BUDGET_FACTORS = [
+    1.38, 1.79, 1.34, 1.15, 1.22, 1.14, 1.15, 1.17, 1.23, 1.08, 1.10, 1.35,
+    1.17, 0.98, 1.39, 1.11, 1.17, 1.00, 1.16, 1.25, 1.23, 0.90, 0.87, 0.77,
+]
 
 
 def formation(size, mix, fill, rng):
@@ -71,14 +77,14 @@ def formation(size, mix, fill, rng):
     return units
 
 
-def main():
+def main(root=None, budget_factors=None, quiet=False):
+    factors = budget_factors or BUDGET_FACTORS
     rng = random.Random(7)
     levels = []
     for i, (size, mix, fill) in enumerate(PLAN):
         units = formation(size, mix, fill, rng)
         value = sum(COST[u.split("/")[1]] for u in units if u)
-        t = i / (len(PLAN) - 1)
-        factor = BUDGET_FACTOR_FIRST + (BUDGET_FACTOR_LAST - BUDGET_FACTOR_FIRST) * t
+        factor = factors[i]
         coins = int(round(value * factor / 10.0)) * 10
         levels.append({
             "gridSize": size,
@@ -118,12 +124,12 @@ def main():
         "snappingKey": "left ctrl",
         "spreadUnits": True,
     }
-    root = os.path.join(os.path.dirname(__file__), "..", "content", "resources")
+    root = root or os.path.join(os.path.dirname(__file__), "..", "content", "resources")
     with open(os.path.join(root, "Level data.json"), "w") as f:
         f.write("// Campaign levels and placement tuning. Made by tools/make_levels.py; edit there.\n")
         json.dump(data, f, indent=1)
         f.write("\n")
-    for i, l in enumerate(levels):
+    for i, l in enumerate(levels if not quiet else []):
         n = sum(1 for u in l["units"] if u)
         print(f"level {i + 1:2d}: {l['gridSize']}x{l['gridSize']} {n:3d} enemies, {l['playerCoins']:5d} coins")
 

@@ -20,6 +20,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
+#include "engine/physics/layers.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataCheck.h"
@@ -276,6 +277,9 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         };
         int rc;
         {
+            // Every battle starts from the engine's first state, as in a process of its own:
+            // the last battle's units switched layer pairs off.
+            engine::physics::resetLayerCollisions();
             engine::App app(ao);
             rc = app.run(hooks);
         }

@@ -12,6 +12,11 @@ echo "$first" | grep -q '"end":"\(side gone\|time limit\)"' || { echo "no end in
 echo "$first" | grep -q '"survivors":{"Enemy":[0-9]*,"Knight":[0-9]*}' || { echo "no survivors in: $first"; exit 1; }
 [ "$first" = "$second" ] || { echo "same seed, different battles:"; echo "$first"; echo "$second"; exit 1; }
 
+# Each of several runs is the battle its seed gives on its own.
+second=$("$exe" battle --level 10 --runs 2 2>/dev/null | sed -n 2p)
+alone=$("$exe" battle --level 10 --seed 2 2>/dev/null)
+[ "$second" = "$alone" ] || { echo "the second of two runs differs from its seed alone:"; echo "$second"; echo "$alone"; exit 1; }
+
 # Three Swordsmen against the first level's army: the file decides the Knight side.
 cat > "$tmp/army.json" <<'ARMY'
 {"units": [{"unit": "Swordsman", "position": [21, 1]}, {"unit": "Swordsman", "position": [21, 3]},

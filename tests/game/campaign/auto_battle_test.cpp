@@ -31,6 +31,14 @@ TEST_F(DefaultArmy, KeepsTheRostersMixWithinTheGridAndTheBudget) {
     ASSERT_TRUE(data);
     const auto knights = engine::content().loadAll<engine::Template>("Knights");
     const size_t capacity = static_cast<size_t>(4 * data->gridSize * data->gridSize);
+    // The last level, once more with a budget far beyond what the grid holds.
+    ASSERT_EQ(LevelData::load(), data) << "the level table is loaded once and shared";
+    data->levels.push_back(data->levels.back());
+    data->levels.back().playerCoins *= 20;
+    struct Restore {
+        std::shared_ptr<LevelData> d;
+        ~Restore() { d->levels.pop_back(); }
+    } restore{data};
     bool someFilledTheGrid = false;
     for (size_t level = 0; level < data->levels.size(); ++level) {
         const EnemyArmyLevel& l = data->levels[level];
