@@ -140,7 +140,7 @@ void Unit::fixedUpdate() {
     if (!currentTarget && engine::world().findOneWithTag(attackTag)) setTarget(findCurrentTarget());
     if (lives < 1 && !dead) die();
     if (dustEffect && animator) {
-        const bool attacking = animator->getBool("Attacking");
+        const bool attacking = animator->getBool(attacking_);
         if (!attacking && !dustEffect->isPlaying()) dustEffect->play();
         if (dustEffect->isPlaying() && attacking) dustEffect->stop();
     }
@@ -148,7 +148,7 @@ void Unit::fixedUpdate() {
 }
 
 void Unit::leaveAttack() {
-    animator->setBool("Attacking", false);
+    animator->setBool(attacking_, false);
     if (source && source->clip != runAudio) {
         source->clip = runAudio;
         source->play();
@@ -174,10 +174,10 @@ void Unit::move() {
     const float d = engine::distance(object().position(), target);
     if (d <= agent->stoppingDistance) {
         object().lookAt({target.x, object().position().y, target.z});
-        if (animator) animator->setBool("Attacking", true);
+        if (animator) animator->setBool(attacking_, true);
         if (source) source->stop();
     }
-    if (animator && animator->getBool("Attacking") && d > agent->stoppingDistance) leaveAttack();
+    if (animator && animator->getBool(attacking_) && d > agent->stoppingDistance) leaveAttack();
 }
 
 // ------------------------------------------------------------------ damage
@@ -201,7 +201,7 @@ void Unit::walkRandomly() {
     if (randomTarget == Vec3(0) || engine::distance(object().position(), randomTarget) < 3)
         randomTarget = getRandomPosition(*a);
     if (randomTarget == Vec3(0)) return;
-    if (animator && animator->getBool("Attacking")) leaveAttack();
+    if (animator && animator->getBool(attacking_)) leaveAttack();
     if (agent && agent->isActiveAndEnabled()) {
         agent->setStopped(false);
         agent->setDestination(randomTarget);

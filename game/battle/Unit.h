@@ -78,6 +78,7 @@ private:
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
     engine::Handle<engine::Object> countedTarget_;
     int countedSide_ = -1;  // the side this unit was counted for on its target
+    engine::anim::AnimatorParameterId attacking_{"Attacking"};
     float airborne_ = 0;  // seconds since a knock threw this unit up
     engine::Vec3 barLocalPosition_{0, 0, 0};
     engine::Vec3 barLocalScale_{1, 1, 1};
