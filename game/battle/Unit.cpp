@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/battle/Archer.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/TargetSearch.h"
 #include "game/battle/WalkArea.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 
@@ -72,6 +73,8 @@ void Unit::start() {
     defaultStoppingDistance = agent ? agent->stoppingDistance : 0;
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
     area = engine::world().findObjectOfType<WalkArea>();
+    // Made here, between the world's phases, not first in the middle of an engine service's turn.
+    TargetSearch::of(engine::world());
     // Units pass through one another's bodies: the crowd keeps them apart, and a unit thrown
     // up by a blow lands on the ground, not on someone's head.
     engine::physics::ignoreLayerCollision(object().layer(), object().layer());
