@@ -198,7 +198,8 @@ void AutoBattle::update() {
             const double t = w.clock().time - startTime_;
             if (k > 0 && n > 0 && t < timeLimit) return;
             BattleResult r;
-            r.winner = k == 0 && n > 0 ? "Enemy" : (n == 0 && k > 0 ? "Knight" : "none");
+            // As in the campaign, a battle in which the last units of both sides fall together is lost.
+            r.winner = k == 0 ? "Enemy" : (n == 0 ? "Knight" : "none");
             r.end = k > 0 && n > 0 ? "time limit" : "side gone";
             r.knightsLeft = k;
             r.enemiesLeft = n;

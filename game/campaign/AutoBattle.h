@@ -17,7 +17,7 @@ namespace Vexhold {
 class EnemyArmy;
 
 struct BattleResult {
-    std::string winner;  // "Knight", "Enemy" or "none"
+    std::string winner;  // "Knight", "Enemy" (also when both sides fall together) or "none" (time limit)
     // Why it ended: "side gone" (a side has no unit left) or "time limit" (both still stand).
     std::string end;
     int knightsLeft = 0;

@@ -85,6 +85,31 @@ TEST_F(RenderWindow, ClearsToTheBackgroundAndDrawsAnUnlitColourExactly) {
     EXPECT_GE(renderer->stats().drawCalls, 1u);
 }
 
+// The sky runs from the horizon colour up to the top colour; a far surface fades into the
+// horizon colour, a near one keeps its own.
+TEST_F(RenderWindow, SkyRunsUpFromTheHorizonAndFarSurfacesFadeIntoIt) {
+    camera->sky = true;
+    camera->background = {0.8f, 0.85f, 0.9f, 1};
+    camera->skyTop = {0.1f, 0.3f, 0.7f, 1};
+    camera->fogStart = 10;
+    camera->fogEnd = 30;
+    camera->fieldOfView = 90;
+    camera->object().setEulerAngles({-44, 0, 0});  // looking up: the horizon at the bottom edge
+    draw();
+    const Vec4 top = pixel(kW / 2, 1), low = pixel(kW / 2, kH - 2);
+    expectColor(low, camera->background, 0.05f);
+    EXPECT_LT(top.r, low.r - 0.3f);  // bluer toward the top
+    EXPECT_LT(top.b, 0.9f);
+    camera->object().setEulerAngles({0, 0, 0});
+    add(PrimitiveType::Cube, {-1.5f, 0, 5}, {1, 0, 0, 1}, Shader::UnlitColor);
+    MeshRenderer& farCube = add(PrimitiveType::Cube, {12, 0, 40}, {1, 0, 0, 1}, Shader::UnlitColor);
+    farCube.object().setLocalScale({8, 8, 1});
+    draw();
+    const Vec3 n = camera->worldToScreenPoint({-1.5f, 0, 4.5f}), f = camera->worldToScreenPoint({12, 0, 39.5f});
+    expectColor(pixel(static_cast<int>(n.x), static_cast<int>(n.y)), {1, 0, 0, 1});
+    expectColor(pixel(static_cast<int>(f.x), static_cast<int>(f.y)), camera->background, 0.05f);
+}
+
 TEST_F(RenderWindow, TheSideFacingTheLightIsTheBrightOne) {
     Object& sun = world.createObject("Sun");
     sun.setEulerAngles({0, -90, 0});  // travelling towards -X: lit from the right

@@ -118,6 +118,25 @@ TEST_F(Ending, ASideGoneEndsTheBattleWithTheOtherAsWinner) {
     EXPECT_EQ(result->end, "side gone");
 }
 
+TEST_F(Ending, BothSidesFallingTogetherIsALostBattleNotADraw) {
+    Object& foe = world.createObject("Foe");
+    foe.setTag("Enemy");
+    foe.setPosition({-6, 0, 0});
+    foe.addComponent<Unit>().setEnabled(false);
+    auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
+    b.army = {{"Militia", {4, 0, 0}}};
+    std::optional<BattleResult> result;
+    b.finished = [&](const BattleResult& r) { result = r; };
+    step();
+    step();
+    world.destroy(foe);
+    for (Object* k : world.findWithTag("Knight")) world.destroy(*k);
+    for (int i = 0; i < 5 && !result; ++i) step();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->winner, "Enemy");
+    EXPECT_EQ(result->end, "side gone");
+}
+
 // The jitter moves the units by at most its radius, each by its own amount.
 TEST_F(Ending, JitterMovesEveryUnitWithinItsRadius) {
     std::vector<Object*> foes;
