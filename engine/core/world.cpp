@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -329,17 +330,40 @@ void World::flushDestroyed() {
             if (r->owner && r->owner->destroyQueued_) r->dead = true;
         pruneSequences();
 
-        for (auto& h : queue) {
-            Object* o = h.get();
+        // Roots leave their list in one pass (a battle drops many at once); everything is
+        // freed in the order it was queued.
+        std::vector<std::unique_ptr<Object>> leaving(queue.size());
+        std::unordered_map<const Object*, size_t> goingRoots;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            Object* o = queue[q].get();
             if (!o) continue;
-            auto& list = o->parent_ ? o->parent_->children_ : roots_;
-            if (o->parent_ && o->parent_->destroyQueued_) continue;
+            if (!o->parent_) {
+                goingRoots.emplace(o, q);
+                continue;
+            }
+            if (o->parent_->destroyQueued_) continue;
+            auto& list = o->parent_->children_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == o; });
             if (it != list.end()) {
-                doomed.push_back(std::move(*it));
+                leaving[q] = std::move(*it);
                 list.erase(it);
             }
         }
+        if (!goingRoots.empty()) {
+            size_t kept = 0;
+            for (size_t i = 0; i < roots_.size(); ++i) {
+                auto it = goingRoots.find(roots_[i].get());
+                if (it == goingRoots.end()) {
+                    if (kept != i) roots_[kept] = std::move(roots_[i]);
+                    ++kept;
+                } else {
+                    leaving[it->second] = std::move(roots_[i]);
+                }
+            }
+            roots_.resize(kept);
+        }
+        for (auto& o : leaving)
+            if (o) doomed.push_back(std::move(o));
         for (auto& h : compQueue) {
             Component* c = h.get();
             if (!c || !c->object_) continue;
