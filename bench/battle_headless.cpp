@@ -1,8 +1,15 @@
-// Headless battles of N against N melee units: simulated seconds per wall-clock second,
-// milliseconds per physics step, and the cost of the target searches at the start.
+// Headless battles of N against N melee units: milliseconds per physics step (median and
+// worst), simulated seconds per wall-clock second, the first step (every unit looks for a
+// target), DetourCrowd's own share of the step, the peak memory of the battle, and how much
+// faster the game's target search is than the literal scan kept in the tests.
 //
-//   build/bench_battle_headless [units per side ...]      (default: 500 1000)
+//   taskset -c 3 build/bench_battle_headless [units per side ...]      (default: 1000 2000 5000)
+//   BENCH_SECONDS=20 simulated seconds per battle (the default)
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +28,7 @@
 #include "game/battle/WalkArea.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/register_types.h"
+#include "tests/support/target_reference.h"
 
 using Clock = std::chrono::steady_clock;
 using engine::Object;
@@ -33,11 +41,60 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 struct Figures {
     int perSide = 0;
     double searchMs = 0;      // the first step, in which every unit looks for a target
-    double stepMs = 0;        // mean of the frames holding one physics step
+    double medianMs = 0;      // of the steps after the first
+    double worstMs = 0;
+    double meanMs = 0;
+    double crowdMs = 0;       // mean DetourCrowd update per step, same steps
     double simPerWall = 0;    // simulated seconds per wall-clock second
     double simulated = 0;
+    double peakMb = 0;
+    double searchSpeedup = 0; // literal scan time / game search time, per search
+    int refused = 0;
     int knightsLeft = 0, enemiesLeft = 0;
 };
+
+// Lets the kernel's peak-memory mark start again from what the process holds now.
+void resetPeakMemory() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+double peakMemoryMb() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss / 1024.0;
+}
+
+// Times the game's search against the literal reference for a sample of units, on the
+// scene as it stands (no unit has a target yet), and leaves every unit as it was.
+double searchSpeedup(const std::vector<Object*>& units) {
+    const size_t samples = std::min<size_t>(48, units.size());
+    double literal = 0, fast = 0;
+    constexpr int repeats = 20;
+    if (auto* u = units.front()->getComponent<Vexhold::Unit>()) u->findCurrentTarget();  // warm
+    for (size_t k = 0; k < samples; ++k) {
+        auto* u = units[k * units.size() / samples]->getComponent<Vexhold::Unit>();
+        if (!u) continue;
+        const int limit = u->maxAlliesPerEnemy;
+        auto t = Clock::now();
+        const auto ref = testing_support::referenceTarget(*u);
+        literal += msSince(t);
+        t = Clock::now();
+        Object* got = nullptr;
+        for (int r = 0; r < repeats; ++r) {
+            u->maxAlliesPerEnemy = limit;
+            got = u->findCurrentTarget();
+        }
+        fast += msSince(t) / repeats;
+        u->maxAlliesPerEnemy = limit;
+        if (got != ref.target) std::fprintf(stderr, "target search differs from the literal scan\n");
+    }
+    return fast > 0 ? literal / fast : 0;
+}
 
 Figures run(int perSide) {
     engine::World world;
@@ -91,25 +148,36 @@ Figures run(int perSide) {
     world.frame(0);  // set-up of every unit
     Figures f;
     f.perSide = perSide;
+    f.searchSpeedup = searchSpeedup(units);
+    units.clear();  // handles from here on: units die
     auto t0 = Clock::now();
     world.frame(engine::Clock::fixedDelta);
     f.searchMs = msSince(t0);
 
-    const double limit = std::getenv("BENCH_SECONDS") ? std::atof(std::getenv("BENCH_SECONDS")) : 120;
-    int steps = 0;
-    double stepTotal = 0;
-    const auto start = Clock::now();
+    const double limit = std::getenv("BENCH_SECONDS") ? std::atof(std::getenv("BENCH_SECONDS")) : 20;
+    std::vector<double> stepMs;
+    double crowdTotal = 0;
+    double wall = 0;
     while (world.clock().time < limit) {
         const auto t = Clock::now();
         world.frame(engine::Clock::fixedDelta);
-        stepTotal += msSince(t);
-        ++steps;
+        stepMs.push_back(msSince(t));
+        wall += stepMs.back();
+        crowdTotal += nav.stats().lastCrowdMilliseconds;
         if (world.countWithTag("Knight") == 0 || world.countWithTag("Enemy") == 0) break;
     }
-    const double wall = msSince(start) / 1000.0;
+    const int steps = static_cast<int>(stepMs.size());
     f.simulated = steps * engine::Clock::fixedDelta;
-    f.stepMs = stepTotal / std::max(steps, 1);
-    f.simPerWall = f.simulated / wall;
+    f.meanMs = wall / std::max(steps, 1);
+    f.crowdMs = crowdTotal / std::max(steps, 1);
+    f.simPerWall = wall > 0 ? f.simulated / (wall / 1000.0) : 0;
+    if (!stepMs.empty()) {
+        f.worstMs = *std::max_element(stepMs.begin(), stepMs.end());
+        std::nth_element(stepMs.begin(), stepMs.begin() + steps / 2, stepMs.end());
+        f.medianMs = stepMs[steps / 2];
+    }
+    f.refused = nav.stats().refusedAgents;
+    f.peakMb = peakMemoryMb();
     f.knightsLeft = static_cast<int>(world.countWithTag("Knight"));
     f.enemiesLeft = static_cast<int>(world.countWithTag("Enemy"));
     return f;
@@ -124,14 +192,18 @@ int main(int argc, char** argv) {
     engine::content().setRoot(engine::Content::defaultRoot(argv[0]));
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {500, 1000};
-    std::printf("%-10s %14s %12s %16s %12s %10s\n", "units", "first step ms", "ms per step", "sim s per wall s",
-                "simulated s", "left K/E");
+    if (sizes.empty()) sizes = {1000, 2000, 5000};
+    std::printf("%-11s %9s %9s %9s %9s %11s %8s %10s %9s %9s %8s %9s %9s\n", "units", "median ms", "worst ms",
+                "mean ms", "x real", "first ms", "crowd ms", "step/crowd", "peak MB", "search x", "refused", "simulated",
+                "left K/E");
     for (int n : sizes) {
         if (n <= 0) continue;
+        resetPeakMemory();
         const Figures f = run(n);
-        std::printf("%4d v %-4d %14.1f %12.2f %16.2f %12.1f %5d/%d\n", n, n, f.searchMs, f.stepMs, f.simPerWall,
-                    f.simulated, f.knightsLeft, f.enemiesLeft);
+        std::printf("%5d v %-5d %9.2f %9.2f %9.2f %9.2f %11.1f %8.2f %10.2f %9.0f %9.0f %8d %9.1f %5d/%d\n", n, n,
+                    f.medianMs, f.worstMs, f.meanMs, f.simPerWall, f.searchMs, f.crowdMs,
+                    f.crowdMs > 0 ? f.meanMs / f.crowdMs : 0, f.peakMb, f.searchSpeedup, f.refused, f.simulated,
+                    f.knightsLeft, f.enemiesLeft);
         std::fflush(stdout);
     }
     return 0;

@@ -89,6 +89,24 @@ int Animator::parameterFor(std::string_view name, ParameterType type, const char
     return i;
 }
 
+int Animator::parameterFor(const AnimatorParameterId& p, ParameterType type, const char* what) const {
+    if (prepared_ && p.for_ == prepared_ && controller.get() == prepared_) return p.index_;
+    const int i = parameterFor(p.name_, type, what);
+    if (prepared_) {
+        p.for_ = prepared_;
+        p.index_ = i;
+    }
+    return i;
+}
+
+void Animator::setBool(const AnimatorParameterId& p, bool value) {
+    if (int i = parameterFor(p, ParameterType::Bool, "bool"); i >= 0) values_[i].b = value;
+}
+bool Animator::getBool(const AnimatorParameterId& p) const {
+    const int i = parameterFor(p, ParameterType::Bool, "bool");
+    return i >= 0 && values_[i].b;
+}
+
 void Animator::setBool(std::string_view name, bool value) {
     if (int i = parameterFor(name, ParameterType::Bool, "bool"); i >= 0) values_[i].b = value;
 }

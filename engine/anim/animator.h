@@ -37,6 +37,20 @@ struct AnimatorStateInfo {
     bool isName(std::string_view n) const { return !name.empty() && name == n; }
 };
 
+// A parameter named once and looked up in a controller once: code that reads or writes
+// the same parameter every step keeps one of these instead of its name.
+class AnimatorParameterId {
+public:
+    explicit AnimatorParameterId(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    friend class Animator;
+    std::string name_;
+    mutable const AnimatorController* for_ = nullptr;  // the controller `index_` belongs to
+    mutable int index_ = -1;
+};
+
 class Animator : public Component {
 public:
     std::shared_ptr<AnimatorController> controller;
@@ -50,6 +64,8 @@ public:
     // --- parameters
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
+    void setBool(const AnimatorParameterId& p, bool value);
+    bool getBool(const AnimatorParameterId& p) const;
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
     void setInteger(std::string_view name, int value);
@@ -97,6 +113,7 @@ private:
     Object* targetObject(size_t channel);
     void retryMissing();
     int parameterFor(std::string_view name, ParameterType type, const char* what) const;
+    int parameterFor(const AnimatorParameterId& p, ParameterType type, const char* what) const;
     void enterState(int state, float blendDuration);
     void takeTransition(const AnimatorTransition& t);
     bool conditionsHold(const AnimatorTransition& t) const;

@@ -48,6 +48,7 @@ Object& Object::root() {
 
 void Object::setParent(Object* p, bool keepWorldPose) {
     if (p == parent_ || p == this || (p && p->isDescendantOf(*this))) return;
+    if (world_) ++world_->layoutVersion_;
     const Vec3 wp = position();
     const Quat wr = rotation();
     const Vec3 ws = lossyScale();
@@ -147,6 +148,8 @@ bool Object::isDescendantOf(const Object& other) const {
         if (o == &other) return true;
     return false;
 }
+
+void Object::rootMoved() { ++world_->layoutVersion_; }
 
 void Object::dirty() {
     ++poseVersion_;

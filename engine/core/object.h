@@ -66,6 +66,7 @@ public:
     void setLocalPosition(const Vec3& p) {
         if (p == localPos_) return;
         localPos_ = p;
+        if (!parent_ && world_) rootMoved();
         dirty();
     }
     Quat localRotation() const { return localRot_; }
@@ -166,6 +167,7 @@ private:
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
     void dirty();
+    void rootMoved();
     void refreshActive(bool parentActive);
 
     std::string name_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -80,6 +81,7 @@ Object& World::adopt(std::unique_ptr<Object> root, Object* parent) {
 
 void World::attachTree(Object& o) {
     o.world_ = this;
+    ++layoutVersion_;
     o.order_ = nextOrder_++;
     byOrder_.emplace(o.order_, &o);
     tags_[o.tag_].insert(o.order_, &o);
@@ -155,6 +157,7 @@ void World::componentAdded(Component& c) {
 }
 
 void World::objectActivityChanged(Object& o, bool nowActive) {
+    ++layoutVersion_;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.destroyQueued_) continue;
@@ -169,6 +172,7 @@ void World::objectActivityChanged(Object& o, bool nowActive) {
 }
 
 void World::retag(Object& o, const std::string& oldTag) {
+    ++layoutVersion_;
     auto it = tags_.find(oldTag);
     if (it != tags_.end()) it->second.erase(o.order_);
     tags_[o.tag_].insert(o.order_, &o);
@@ -181,6 +185,7 @@ void World::destroy(Object& o, float delay) {
         return;
     }
     o.destroyQueued_ = true;
+    ++layoutVersion_;
     destroyQueue_.emplace_back(o);
 }
 
@@ -256,6 +261,7 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
 
 void World::teardown(Object& o, std::vector<Component*>& dying) {
     o.destroyQueued_ = true;
+    ++layoutVersion_;
     for (auto& c : o.components_) {
         if (c->enableCalled_) {
             c->enableCalled_ = false;
@@ -280,6 +286,7 @@ void World::flushDestroyed() {
         delayedDestroy_.erase(delayedDestroy_.begin());
         if (Object* o = h.get(); o && !o->destroyQueued_) {
             o->destroyQueued_ = true;
+            ++layoutVersion_;
             destroyQueue_.push_back(h);
         }
     }
@@ -323,17 +330,40 @@ void World::flushDestroyed() {
             if (r->owner && r->owner->destroyQueued_) r->dead = true;
         pruneSequences();
 
-        for (auto& h : queue) {
-            Object* o = h.get();
+        // Roots leave their list in one pass (a battle drops many at once); everything is
+        // freed in the order it was queued.
+        std::vector<std::unique_ptr<Object>> leaving(queue.size());
+        std::unordered_map<const Object*, size_t> goingRoots;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            Object* o = queue[q].get();
             if (!o) continue;
-            auto& list = o->parent_ ? o->parent_->children_ : roots_;
-            if (o->parent_ && o->parent_->destroyQueued_) continue;
+            if (!o->parent_) {
+                goingRoots.emplace(o, q);
+                continue;
+            }
+            if (o->parent_->destroyQueued_) continue;
+            auto& list = o->parent_->children_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == o; });
             if (it != list.end()) {
-                doomed.push_back(std::move(*it));
+                leaving[q] = std::move(*it);
                 list.erase(it);
             }
         }
+        if (!goingRoots.empty()) {
+            size_t kept = 0;
+            for (size_t i = 0; i < roots_.size(); ++i) {
+                auto it = goingRoots.find(roots_[i].get());
+                if (it == goingRoots.end()) {
+                    if (kept != i) roots_[kept] = std::move(roots_[i]);
+                    ++kept;
+                } else {
+                    leaving[it->second] = std::move(roots_[i]);
+                }
+            }
+            roots_.resize(kept);
+        }
+        for (auto& o : leaving)
+            if (o) doomed.push_back(std::move(o));
         for (auto& h : compQueue) {
             Component* c = h.get();
             if (!c || !c->object_) continue;

@@ -74,6 +74,10 @@ public:
     std::vector<Object*> findWithTag(const std::string& tag) const;
     Object* findOneWithTag(const std::string& tag) const;
     size_t countWithTag(const std::string& tag) const;
+    // Grows whenever a root object moves or is re-parented, or an object comes, goes, is
+    // switched on or off, or is re-tagged: a spatial index of tagged roots built at one
+    // value stays exact while the value holds.
+    uint64_t layoutVersion() const { return layoutVersion_; }
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (auto& [order, o] : byOrder_) {
@@ -172,6 +176,7 @@ private:
     std::map<uint64_t, Object*> byOrder_;
     std::unordered_map<std::string, TaggedObjects> tags_;
     uint64_t nextOrder_ = 1;
+    uint64_t layoutVersion_ = 0;
 
     std::vector<Component*> updateList_, lateList_, fixedList_, pendingStart_;
     std::vector<Handle<Object>> destroyQueue_;

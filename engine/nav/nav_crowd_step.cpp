@@ -253,7 +253,9 @@ void NavigationSystem::frameUpdate(float dt) {
     }
 
     const int steps = std::min(kMaxCrowdSteps, std::max(1, static_cast<int>(std::ceil(dt / kMaxCrowdStep))));
+    const auto crowdStart = std::chrono::steady_clock::now();
     for (int s = 0; s < steps; ++s) m.crowd->update(dt / steps, nullptr);
+    m.stats.lastCrowdMilliseconds = millisecondsSince(crowdStart);
 
     for (NavMeshAgent* a : m.agents)
         if (a->crowdIndex_ >= 0) m.settle(*a, *m.crowd->getEditableAgent(a->crowdIndex_), dt);

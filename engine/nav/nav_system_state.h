@@ -122,6 +122,9 @@ struct NavigationSystem::Impl {
     }
 
     // The per-frame steps (nav_crowd_step.cpp).
+    // Moves every agent into a crowd twice as large (up to the limit), each in its own
+    // slot and on its own course. False when the crowd cannot grow.
+    bool growCrowd();
     void requestPath(NavMeshAgent& a, const Vec3& p);
     // Slides the end of a walking agent's path to `p` along the mesh; false when that
     // does not get there.

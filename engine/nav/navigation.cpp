@@ -101,6 +101,7 @@ bool NavigationSystem::rebuild() {
     m.query = std::move(query);
     m.crowd = std::move(crowd);
     m.capacity = maxAgents;
+    m.stats.crowdCapacity = maxAgents;
     m.heldAt.assign(maxAgents, Vec3(0));
     m.stats.polygons = report.polygons;
     m.stats.tiles = report.tiles;
@@ -168,8 +169,11 @@ bool NavigationSystem::join(NavMeshAgent& a) {
     m.fillParams(a, false, a.speed, p);
     float f[3];
     toFloats(onMesh, f);
-    const int idx = m.crowd->addAgent(f, &p);
+    int idx = m.crowd->addAgent(f, &p);
+    // A battle larger than the crowd makes the crowd larger.
+    if (idx < 0 && m.growCrowd()) idx = m.crowd->addAgent(f, &p);
     if (idx < 0) {
+        if (!a.joinTried_) m.stats.refusedAgents++;
         if (!a.joinTried_)
             log::error(fmt::format("NavMeshAgent on \"{}\": the crowd is full ({} agents); the agent does not move", where(a),
                                    m.capacity));

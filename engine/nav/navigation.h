@@ -33,6 +33,9 @@ struct NavStats {
     uint64_t pathRequests = 0;       // full path searches asked of the crowd
     uint64_t targetAdjustments = 0;  // cheap moves of a walking agent's target
     double lastUpdateMilliseconds = 0;
+    double lastCrowdMilliseconds = 0;  // of which DetourCrowd's own update
+    int crowdCapacity = 0;             // agents the crowd has room for now
+    int refusedAgents = 0;             // agents turned away by a full crowd, ever
 };
 
 class NavigationSystem : public System {

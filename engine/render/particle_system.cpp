@@ -152,6 +152,10 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::simulate(float dt) {
     if (!(dt > 0)) return;
+    if (particles_.empty() && !emitting_) {  // idle: nothing to move, nothing to emit
+        playing_ = false;
+        return;
+    }
     Vec3 gravity(0, -kGravity * gravityModifier, 0);
     if (simulationSpace == ParticleSpace::Local && object().live()) gravity = glm::inverse(object().rotation()) * gravity;
     for (size_t i = 0; i < particles_.size();) {

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/battle/Archer.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/TargetSearch.h"
 #include "game/battle/WalkArea.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 
@@ -34,30 +35,6 @@ void Unit::reflect(engine::TypeBuilder<Unit>& t) {
 }
 
 bool Unit::hasArcher() const { return object().getComponent<Archer>() != nullptr; }
-
-// ------------------------------------------------------------------ attacker counts
-
-int Unit::attackersFrom(const std::string& attackerTag) const {
-    auto it = attackerCounts_.find(attackerTag);
-    return it == attackerCounts_.end() ? 0 : it->second;
-}
-
-void Unit::countOnTarget(bool counted) {
-    // Only active units without an Archer count as allies on a target.
-    counted = counted && !hasArcher() && object().activeInHierarchy() && currentTarget;
-    if (counted == countedOnTarget_ && (!counted || countedTarget_ == currentTarget)) return;
-    if (countedOnTarget_) {
-        if (Object* old = countedTarget_.get())
-            if (Unit* u = old->getComponent<Unit>()) --u->attackerCounts_[object().tag()];
-        countedOnTarget_ = false;
-        countedTarget_.reset();
-    }
-    if (counted) {
-        if (Unit* u = currentTarget->getComponent<Unit>()) ++u->attackerCounts_[object().tag()];
-        countedOnTarget_ = true;
-        countedTarget_ = currentTarget;
-    }
-}
 
 void Unit::setTarget(Object* target) {
     currentTarget = target;
@@ -96,6 +73,8 @@ void Unit::start() {
     defaultStoppingDistance = agent ? agent->stoppingDistance : 0;
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
     area = engine::world().findObjectOfType<WalkArea>();
+    // Made here, between the world's phases, not first in the middle of an engine service's turn.
+    TargetSearch::of(engine::world());
     // Units pass through one another's bodies: the crowd keeps them apart, and a unit thrown
     // up by a blow lands on the ground, not on someone's head.
     engine::physics::ignoreLayerCollision(object().layer(), object().layer());
@@ -164,7 +143,7 @@ void Unit::fixedUpdate() {
     if (!currentTarget && engine::world().findOneWithTag(attackTag)) setTarget(findCurrentTarget());
     if (lives < 1 && !dead) die();
     if (dustEffect && animator) {
-        const bool attacking = animator->getBool("Attacking");
+        const bool attacking = animator->getBool(attacking_);
         if (!attacking && !dustEffect->isPlaying()) dustEffect->play();
         if (dustEffect->isPlaying() && attacking) dustEffect->stop();
     }
@@ -172,7 +151,7 @@ void Unit::fixedUpdate() {
 }
 
 void Unit::leaveAttack() {
-    animator->setBool("Attacking", false);
+    animator->setBool(attacking_, false);
     if (source && source->clip != runAudio) {
         source->clip = runAudio;
         source->play();
@@ -198,10 +177,10 @@ void Unit::move() {
     const float d = engine::distance(object().position(), target);
     if (d <= agent->stoppingDistance) {
         object().lookAt({target.x, object().position().y, target.z});
-        if (animator) animator->setBool("Attacking", true);
+        if (animator) animator->setBool(attacking_, true);
         if (source) source->stop();
     }
-    if (animator && animator->getBool("Attacking") && d > agent->stoppingDistance) leaveAttack();
+    if (animator && animator->getBool(attacking_) && d > agent->stoppingDistance) leaveAttack();
 }
 
 // ------------------------------------------------------------------ damage
@@ -216,61 +195,6 @@ void Unit::Hit_Target() {
     if (Unit* u = currentTarget->getComponent<Unit>()) u->Take_Damage(damage);
 }
 
-// ------------------------------------------------------------------ targets
-
-Object* Unit::findCurrentTarget() {
-    std::vector<Object*> candidates = engine::world().findWithTag(attackTag);
-    const Vec3 me = object().position();
-    if (!spread) {
-        Object* best = nullptr;
-        float bestD = 0;
-        for (Object* c : candidates) {
-            const float d = engine::distance(me, c->position());
-            if (!best || d < bestD) {
-                best = c;
-                bestD = d;
-            }
-        }
-        return best;
-    }
-    // Spread mode: the nearest enemy with fewer than maxAlliesPerEnemy allies on it; each
-    // pass in which none qualifies raises the limit by one. The enemies in order of
-    // distance (ties in scene order) are exactly the successive nearest picks of a pass.
-    std::vector<std::pair<float, Object*>> byDistance;
-    byDistance.reserve(candidates.size());
-    for (Object* c : candidates) byDistance.emplace_back(engine::distance(me, c->position()), c);
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    constexpr int maxPasses = 300;
-    for (int pass = 0; pass < maxPasses; ++pass) {
-        for (auto& [d, c] : byDistance)
-            if (canAttack(*c)) return c;
-        ++maxAlliesPerEnemy;
-        // Skip the passes that are bound to fail: none qualifies until the limit passes
-        // the smallest count.
-        if (!byDistance.empty()) {
-            int least = INT32_MAX;
-            for (auto& [d, c] : byDistance) {
-                const Unit* u = c->getComponent<Unit>();
-                least = std::min(least, u ? u->attackersFrom(object().tag()) : 0);
-            }
-            const int skip = std::min(least - maxAlliesPerEnemy + 1, maxPasses - pass - 1);
-            if (skip > 0) {
-                maxAlliesPerEnemy += skip;
-                pass += skip;
-            }
-        }
-    }
-    engine::log::error("Infinite loop");
-    return nullptr;
-}
-
-bool Unit::canAttack(Object& target) const {
-    const Unit* u = target.getComponent<Unit>();
-    const int count = u ? u->attackersFrom(object().tag()) : 0;
-    return count < maxAlliesPerEnemy;
-}
-
 // ------------------------------------------------------------------ wandering
 
 void Unit::walkRandomly() {
@@ -280,7 +204,7 @@ void Unit::walkRandomly() {
     if (randomTarget == Vec3(0) || engine::distance(object().position(), randomTarget) < 3)
         randomTarget = getRandomPosition(*a);
     if (randomTarget == Vec3(0)) return;
-    if (animator && animator->getBool("Attacking")) leaveAttack();
+    if (animator && animator->getBool(attacking_)) leaveAttack();
     if (agent && agent->isActiveAndEnabled()) {
         agent->setStopped(false);
         agent->setDestination(randomTarget);

@@ -1,7 +1,6 @@
 #pragma once
 // The behaviour of every battle unit: picks an enemy, walks to it, attacks when in
 // reach, shows its health bar when hurt and falls as a ragdoll when its lives run out.
-#include <map>
 #include <memory>
 #include <string>
 
@@ -78,7 +77,8 @@ private:
     bool setUp_ = false;
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
     engine::Handle<engine::Object> countedTarget_;
-    std::map<std::string, int> attackerCounts_;
+    int countedSide_ = -1;  // the side this unit was counted for on its target
+    engine::anim::AnimatorParameterId attacking_{"Attacking"};
     float airborne_ = 0;  // seconds since a knock threw this unit up
     engine::Vec3 barLocalPosition_{0, 0, 0};
     engine::Vec3 barLocalScale_{1, 1, 1};

@@ -244,3 +244,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"float equals", "float", "equals", 1.5, 1.5, true}));
 
 }  // namespace
+
+namespace {
+
+// A parameter kept by the caller reads and writes what its name does, in whichever
+// controller the animator has now, and an unknown one warns once like a name.
+TEST_F(AnimStates, AKeptParameterFollowsTheControllerItIsUsedWith) {
+    Animator& a = makeFighter();
+    const engine::anim::AnimatorParameterId start("Start"), typo("Strat");
+    a.setBool(start, true);
+    EXPECT_TRUE(a.getBool("Start"));
+    frames(1, 0.125f);
+    EXPECT_TRUE(a.currentState().isName("Run"));
+    a.setBool("Start", false);
+    EXPECT_FALSE(a.getBool(start));
+    a.setBool(typo, true);
+    EXPECT_FALSE(a.getBool(typo));
+    EXPECT_EQ(warnings("no parameter \"Strat\""), 1u);
+
+    // Another controller whose parameters lie in another order.
+    auto other = controller(R"({ "type": "AnimatorController",
+        "parameters": [ { "name": "Dead", "type": "bool" }, { "name": "Start", "type": "bool" } ],
+        "states": [ { "name": "Idle", "clip": "Clips/idle" } ] })");
+    a.controller = other;
+    a.setBool(start, true);
+    EXPECT_TRUE(a.getBool("Start"));
+    EXPECT_FALSE(a.getBool("Dead"));
+}
+
+}  // namespace

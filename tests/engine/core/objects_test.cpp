@@ -1,6 +1,10 @@
 // Scene objects: hierarchy, transforms, finding, handles and destruction.
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "tests/support/test_world.h"
 
@@ -150,6 +154,55 @@ TEST_F(Objects, FindObjectOfTypeSkipsInactive) {
     auto& mb = b.addComponent<Marker>();
     EXPECT_EQ(world.findObjectOfType<Marker>(), &mb);
     EXPECT_EQ(world.findObjectsOfType<Marker>(true).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Objects, ManyRootsDestroyedTogetherLeaveTheRestInOrder) {
+    std::vector<Handle<Object>> all;
+    for (int i = 0; i < 8; ++i) all.emplace_back(world.createObject("r" + std::to_string(i)));
+    Object& child = world.createObject("child", all[2].get());
+    world.destroy(*all[6]);
+    world.destroy(child);
+    world.destroy(*all[1]);
+    world.destroy(*all[3]);
+    world.frame(0.02f);
+    std::vector<std::string> names;
+    for (auto& r : world.roots()) names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"r0", "r2", "r4", "r5", "r7"}));
+    EXPECT_EQ(all[2]->childCount(), 0u);
+    for (int i : {1, 3, 6}) EXPECT_TRUE(all[i].empty()) << i;
+}
+
+// The layout version moves with what a spatial index of tagged roots depends on, and not
+// with what it does not (turning in place, children moving under their parent).
+TEST_F(Objects, LayoutVersionFollowsMovesAndMembershipNotTurns) {
+    Object& a = world.createObject("a");
+    Object& b = world.createObject("b", &a);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"root turned", [&] { a.setLocalRotation(quatFromEuler({0, 30, 0})); }, false},
+        {"child moved", [&] { b.setLocalPosition({1, 0, 0}); }, false},
+        {"root moved", [&] { a.setPosition({0, 0, 2}); }, true},
+        {"root put where it is", [&] { a.setPosition({0, 0, 2}); }, false},
+        {"re-tagged", [&] { a.setTag("Enemy"); }, true},
+        {"switched off", [&] { a.setActive(false); }, true},
+        {"switched on", [&] { a.setActive(true); }, true},
+        {"re-parented", [&] { b.setParent(nullptr); }, true},
+        {"created", [&] { world.createObject("c"); }, true},
+        {"queued for destruction", [&] { world.destroy(b); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = world.layoutVersion();
+        c.change();
+        EXPECT_EQ(world.layoutVersion() != before, c.moves) << c.what;
+    }
 }
 
 }  // namespace

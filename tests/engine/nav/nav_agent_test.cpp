@@ -452,27 +452,39 @@ protected:
     NavAgentSmallCrowd() : NavWorld(small()) {}
 };
 
-TEST_F(NavAgentSmallCrowd, AgentsBeyondTheCrowdSayOnceAndStandStill) {
+TEST_F(NavAgentSmallCrowd, TheCrowdGrowsAndNobodyWalkingStopsOrTurns) {
     ground();
     bake();
     std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < 5; ++i) agents.push_back(&agent({-10, 0, i * 2.f}));
+    for (int i = 0; i < 3; ++i) agents.push_back(&agent({-10, 0, i * 3.f}));
     for (NavMeshAgent* a : agents) a->setDestination({10, 0, a->object().position().z});
-    seconds(1);
-    EXPECT_EQ(nav.stats().agentsOnMesh, 3);
-    EXPECT_EQ(logs.count("the crowd is full (3 agents)"), 2u);
-    for (int i = 0; i < 5; ++i) {
-        const float x = agents[i]->object().position().x;
-        if (i < 3)
-            EXPECT_GT(x, -9.f);
-        else
-            EXPECT_EQ(x, -10.f);
+    seconds(0.5f);
+    std::vector<Vec3> before;
+    for (NavMeshAgent* a : agents) before.push_back(a->object().position());
+    // Four more than the crowd was made for, some while the first ones are on their way.
+    for (int i = 3; i < 7; ++i) agents.push_back(&agent({-10, 0, i * 3.f}));
+    for (size_t i = 3; i < agents.size(); ++i) agents[i]->setDestination({10, 0, agents[i]->object().position().z});
+    frames(1);
+    EXPECT_EQ(nav.stats().agentsOnMesh, 7);
+    EXPECT_EQ(nav.stats().refusedAgents, 0);
+    EXPECT_GE(nav.stats().crowdCapacity, 7);
+    EXPECT_EQ(logs.count("the crowd is full"), 0u);
+    for (int i = 0; i < 3; ++i) {
+        // Still on course: further along x, still in its lane.
+        EXPECT_GT(agents[i]->object().position().x, before[i].x) << i;
+        EXPECT_NEAR(agents[i]->object().position().z, before[i].z, 0.5f) << i;
     }
-    // A place freed is taken by the next agent enabled.
+    seconds(8);
+    for (NavMeshAgent* a : agents) {
+        EXPECT_NEAR(a->object().position().x, 10.f, 0.6f) << a->object().path();
+        EXPECT_TRUE(a->isOnNavMesh());
+    }
+    // A place freed is taken by the next agent enabled, in the grown crowd too.
     agents[0]->setEnabled(false);
-    agents[4]->setEnabled(false);
-    agents[4]->setEnabled(true);
-    EXPECT_TRUE(agents[4]->isOnNavMesh());
+    agents[6]->setEnabled(false);
+    agents[6]->setEnabled(true);
+    EXPECT_TRUE(agents[6]->isOnNavMesh());
+    EXPECT_EQ(nav.stats().agentsOnMesh, 6);
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+#include "game/battle/TargetSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Vexhold {
+
+using engine::Object;
+using engine::Vec3;
+
+TargetSearch& TargetSearch::of(engine::World& w) {
+    if (auto* s = w.system<TargetSearch>()) return *s;
+    auto made = std::make_unique<TargetSearch>();
+    made->world_ = &w;
+    return static_cast<TargetSearch&>(w.keepSystem(std::move(made)));
+}
+
+int TargetSearch::sideId(const std::string& tag) {
+    for (size_t i = 0; i < sides_.size(); ++i)
+        if (sides_[i] == tag) return static_cast<int>(i);
+    sides_.push_back(tag);
+    counts_.emplace_back();
+    return static_cast<int>(sides_.size() - 1);
+}
+
+// ------------------------------------------------------------------ attacker counts
+
+int TargetSearch::attackers(const Object& target, int allySide) const {
+    if (allySide < 0 || allySide >= static_cast<int>(counts_.size())) return 0;
+    const auto id = target.handleId();
+    const auto& table = counts_[allySide];
+    if (id.index >= table.size() || table[id.index].generation != id.generation) return 0;
+    return table[id.index].count;
+}
+
+void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
+    if (allySide < 0 || allySide >= static_cast<int>(counts_.size())) return;
+    const auto id = target.handleId();
+    auto& table = counts_[allySide];
+    if (id.index >= table.size()) table.resize(std::max<size_t>(id.index + 1, table.size() * 2));
+    Slot& s = table[id.index];
+    if (s.generation != id.generation) s = {id.generation, 0};  // the slot names a new object now
+    s.count += delta;
+    for (Grid& g : grids_) {
+        if (g.countedSide != allySide || id.index >= g.cellOfSlot.size()) continue;
+        const auto [generation, cell] = g.cellOfSlot[id.index];
+        if (generation != id.generation) continue;
+        if (delta < 0)
+            g.cellLeast[cell] = std::min(g.cellLeast[cell], s.count);
+        else
+            recountCell(g, cell);
+    }
+}
+
+void TargetSearch::recountCell(Grid& g, uint32_t cell) {
+    int least = INT32_MAX;
+    for (uint32_t i = g.cellStart[cell]; i < g.cellStart[cell + 1]; ++i)
+        least = std::min(least, attackers(*g.entries[i].object, g.countedSide));
+    g.cellLeast[cell] = least;
+}
+
+void TargetSearch::countCells(Grid& g, int side) {
+    g.countedSide = side;
+    g.cellLeast.assign(g.cellStart.size() - 1, INT32_MAX);
+    for (uint32_t c = 0; c + 1 < g.cellStart.size(); ++c) recountCell(g, c);
+}
+
+// ------------------------------------------------------------------ the grid
+
+TargetSearch::Grid& TargetSearch::grid(const std::string& tag) {
+    Grid* g = nullptr;
+    for (auto& each : grids_)
+        if (each.tag == tag) g = &each;
+    if (!g) {
+        grids_.emplace_back();
+        g = &grids_.back();
+        g->tag = tag;
+    }
+    const uint64_t version = world_->layoutVersion();
+    if (!g->usable || g->version != version) {
+        rebuild(*g);
+        g->version = version;
+    }
+    return *g;
+}
+
+void TargetSearch::rebuild(Grid& g) {
+    const std::vector<Object*> members = world_->findWithTag(g.tag);
+    g.entries.clear();
+    g.usable = true;
+    float maxX = 0, maxZ = 0;
+    g.minX = g.minZ = 0;
+    bool first = true;
+    std::vector<Entry> inOrder;
+    inOrder.reserve(members.size());
+    for (Object* o : members) {
+        // A child moves with its parent without the world hearing of it: such a side is
+        // searched afresh every time.
+        if (o->parent()) g.usable = false;
+        const Vec3 p = o->position();
+        inOrder.push_back({o, p, o->sceneOrder(), 0});
+        if (first || p.x < g.minX) g.minX = p.x;
+        if (first || p.z < g.minZ) g.minZ = p.z;
+        if (first || p.x > maxX) maxX = p.x;
+        if (first || p.z > maxZ) maxZ = p.z;
+        first = false;
+    }
+    const float w = maxX - g.minX, h = maxZ - g.minZ;
+    const float n = static_cast<float>(std::max<size_t>(inOrder.size(), 1));
+    // About two members a cell, but never so many cells that an empty field costs much.
+    g.cell = std::max(0.5f, std::sqrt(std::max(w * h, 1.f) / n * 2.f));
+    constexpr int maxCells = 512;
+    g.cell = std::max({g.cell, w / maxCells, h / maxCells});
+    g.cols = static_cast<int>(w / g.cell) + 1;
+    g.rows = static_cast<int>(h / g.cell) + 1;
+    g.cellStart.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
+    for (Entry& e : inOrder) {
+        const int cx = std::min(static_cast<int>((e.position.x - g.minX) / g.cell), g.cols - 1);
+        const int cz = std::min(static_cast<int>((e.position.z - g.minZ) / g.cell), g.rows - 1);
+        e.cell = static_cast<uint32_t>(cz * g.cols + cx);
+        g.cellStart[e.cell + 1]++;
+    }
+    for (size_t i = 1; i < g.cellStart.size(); ++i) g.cellStart[i] += g.cellStart[i - 1];
+    g.entries.resize(inOrder.size());
+    std::vector<uint32_t> fill(g.cellStart.begin(), g.cellStart.end() - 1);
+    for (const Entry& e : inOrder) g.entries[fill[e.cell]++] = e;  // scene order kept within a cell
+    g.cellOfSlot.clear();
+    for (const Entry& e : g.entries) {
+        const auto id = e.object->handleId();
+        if (id.index >= g.cellOfSlot.size()) g.cellOfSlot.resize(id.index + 1, {0, 0});
+        g.cellOfSlot[id.index] = {id.generation, e.cell};
+    }
+    if (g.countedSide >= 0) countCells(g, g.countedSide);
+}
+
+template <class CellOk, class Accept>
+Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&& accept) {
+    if (g.entries.empty()) return nullptr;
+    Object* best = nullptr;
+    float bestD = 0;
+    uint64_t bestOrder = 0;
+    auto consider = [&](const Entry& e) {
+        const Vec3 p = g.usable ? e.position : e.object->position();
+        const float d = engine::distance(from, p);
+        if (best && (d > bestD || (d == bestD && e.order > bestOrder))) return;
+        if (!accept(*e.object)) return;
+        best = e.object;
+        bestD = d;
+        bestOrder = e.order;
+    };
+    if (!g.usable) {
+        for (const Entry& e : g.entries) consider(e);
+        return best;
+    }
+    // Rings of cells around the one under the chooser (or the nearest cell of the field),
+    // until no nearer member can lie in the next ring.
+    const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cell)), 0, g.cols - 1);
+    const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cell)), 0, g.rows - 1);
+    // Distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
+    auto blockDistance = [&](int x0, int x1, int z0, int z1) {
+        const float left = g.minX + x0 * g.cell, right = g.minX + (x1 + 1) * g.cell;
+        const float near = g.minZ + z0 * g.cell, far = g.minZ + (z1 + 1) * g.cell;
+        const float dx = std::max({0.f, left - from.x, from.x - right});
+        const float dz = std::max({0.f, near - from.z, from.z - far});
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    // The margin keeps rounding from hiding a member at an equal distance.
+    auto beyondBest = [&](float groundDistance) { return best && groundDistance > bestD * 1.0001f + 1e-3f; };
+    auto visit = [&](int x, int z) {
+        const size_t c = static_cast<size_t>(z) * g.cols + x;
+        if (!cellOk(c) || beyondBest(blockDistance(x, x, z, z))) return;
+        for (uint32_t i = g.cellStart[c]; i < g.cellStart[c + 1]; ++i) consider(g.entries[i]);
+    };
+    visit(cx, cz);
+    for (int r = 1;; ++r) {
+        const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, g.cols - 1);
+        const int z0 = std::max(cz - r, 0), z1 = std::min(cz + r, g.rows - 1);
+        const bool south = cz - r >= 0, north = cz + r < g.rows, west = cx - r >= 0, east = cx + r < g.cols;
+        if (!south && !north && !west && !east) break;  // the whole field is searched
+        float ring = INFINITY;
+        if (south) ring = std::min(ring, blockDistance(x0, x1, cz - r, cz - r));
+        if (north) ring = std::min(ring, blockDistance(x0, x1, cz + r, cz + r));
+        if (west) ring = std::min(ring, blockDistance(cx - r, cx - r, z0, z1));
+        if (east) ring = std::min(ring, blockDistance(cx + r, cx + r, z0, z1));
+        if (beyondBest(ring)) break;
+        if (south)
+            for (int x = x0; x <= x1; ++x) visit(x, cz - r);
+        if (north)
+            for (int x = x0; x <= x1; ++x) visit(x, cz + r);
+        for (int z = std::max(cz - r + 1, 0); z <= std::min(cz + r - 1, g.rows - 1); ++z) {
+            if (west) visit(cx - r, z);
+            if (east) visit(cx + r, z);
+        }
+    }
+    return best;
+}
+
+Object* TargetSearch::nearest(const std::string& tag, const Vec3& from) {
+    return search(grid(tag), from, [](size_t) { return true; }, [](const Object&) { return true; });
+}
+
+Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int allySide, int limit,
+                                   int& smallestCount) {
+    Grid& g = grid(tag);
+    if (g.countedSide != allySide) countCells(g, allySide);
+    auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
+    if (Object* o = search(g, from, cellOk, [&](const Object& c) { return attackers(c, allySide) < limit; })) return o;
+    for (size_t i = 0; i < g.entries.size(); ++i) {
+        const int n = attackers(*g.entries[i].object, allySide);
+        if (i == 0 || n < smallestCount) smallestCount = n;
+    }
+    return nullptr;
+}
+
+}  // namespace Vexhold
