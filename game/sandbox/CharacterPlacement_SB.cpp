@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/camera/touch_pad_probe.h"
+#include "game/campaign/placement_controller.h"
 #include "game/campaign/unit_switches.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
@@ -104,27 +105,11 @@ void CharacterPlacement_SB::start() {
 
 void CharacterPlacement_SB::update() {
     Ek_OnUpdate_battleIndicator_Image_Fill();
-    if (mobile || !levelData) return;
-    if (auto* panel = leftPanelAnimator.get(); panel && panel->object().activeInHierarchy() && panel->getBool("hide panel")) {
-        if (Object* p = currentDemoCharacter.get()) engine::world().destroy(*p);
-        currentDemoCharacter = {};
-        return;
-    }
-    engine::Input& in = engine::input();
-    if (in.getKeyDown("x") && !erasing) {
-        erasingUsingKey = !erasingUsingKey;
-        erasingMode();
-    } else if (in.getKeyUp("x") && erasingUsingKey) {
-        erasingUsingKey = false;
-        erasingMode();
-    }
+    if (!placement::placementFrameStart(*this, "x")) return;
     Ek_OnUpdate_Click_To_PlaceUnit();
 }
 
-const TroopSB* CharacterPlacement_SB::selectedTroop() const {
-    if (selected < 0 || selected >= static_cast<int>(TroopSBs.size())) return nullptr;
-    return &TroopSBs[static_cast<size_t>(selected)];
-}
+const TroopSB* CharacterPlacement_SB::selectedTroop() const { return placement::rowAt(TroopSBs, selected); }
 
 int CharacterPlacement_SB::selectedCost() const {
     const TroopSB* t = selectedTroop();

@@ -10,7 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "game/camera/CamController.h"
 #include "game/campaign/placement_rules.h"
-#include "game/campaign/placement_screen.h"
+#include "game/campaign/placement_controller.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/sandbox_rules.h"
 
@@ -42,17 +42,7 @@ bool CharacterPlacement_SB::withinGrid(const Vec3& position) const {
 }
 
 bool CharacterPlacement_SB::canPlace(const Vec3& position, bool placingGridCell) {
-    placement::PlaceQuestions q;
-    q.unitTooClose = [&] { return unitsInRange(position) != nullptr; };
-    q.enoughCoins = [&] { return selectedTroop() && coins >= selectedCost(); };
-    q.insideGrid = [&] { return withinGrid(position); };
-    q.fromGridCell = placingGridCell;
-    q.pointerOverInterface = [] { return engine::ui::isPointerOverUI(); };
-    q.withinCameraRange = [&] {
-        engine::Camera* cam = engine::Camera::main();
-        return cam && levelData && engine::distance(cam->object().position(), position) <= levelData->placeRange;
-    };
-    return placement::canPlaceInOrder(q);
+    return placement::canPlaceAt(*this, position, placingGridCell, selectedTroop() && coins >= selectedCost());
 }
 
 void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell, bool _isKnight) {
@@ -73,9 +63,7 @@ void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell
     showCoins();
 }
 
-Object* CharacterPlacement_SB::unitsInRange(const Vec3& position) const {
-    return placement::unitWithin(position, levelData ? levelData->checkRange : 0.f, currentDemoCharacter.get());
-}
+Object* CharacterPlacement_SB::unitsInRange(const Vec3& position) const { return placement::unitNear(*this, position); }
 
 void CharacterPlacement_SB::eraseUnit(const Vec3& position, bool clearing, bool erasingGridCell) {
     Object* u = unitsInRange(position);
@@ -142,13 +130,7 @@ void CharacterPlacement_SB::erasingMode() {
     if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
 }
 
-void CharacterPlacement_SB::clear() {
-    const auto units = placedUnits;
-    for (const auto& h : units)
-        if (Object* u = h.get()) eraseUnit(u->position(), true, false);
-    placedUnits.clear();
-    if (auto* a = cameraAnimator.get()) a->setTrigger("shake");
-}
+void CharacterPlacement_SB::clear() { placement::clearField(*this); }
 
 void CharacterPlacement_SB::gridClick(int clickedIndex, Object*) {
     const placement::Grid g{gridSize, gridCenter};
