@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/campaign/EnemyArmy.h"
+#include "game/campaign/placement_controller.h"
 #include "game/camera/touch_pad_probe.h"
 
 namespace Vexhold {
@@ -101,12 +102,7 @@ void CharacterPlacement::awake() {
         }
     }
     mobile = anActiveTouchPadExists();
-    if (mobile) {
-        if (levelData) levelData->grid = true;
-        if (auto* t = gridButtonText.get()) t->text = "3D view";
-        if (auto* g = grid.get()) g->setBool("show", true);
-        if (auto* e = eraseButton.get()) e->object().setActive(false);
-    }
+    if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
     if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {
         const engine::Vec3 a = army->object().position();

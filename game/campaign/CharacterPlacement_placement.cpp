@@ -125,19 +125,7 @@ void CharacterPlacement::changeDemo() {
     updateRotation(demo);
 }
 
-void CharacterPlacement::erasingMode() {
-    erasing = !erasing;
-    if (!erasing) {
-        changeDemo();
-        if (auto* e = eraseButton.get()) e->color = eraseStartColor;
-        return;
-    }
-    const engine::Color removeColor = levelData ? levelData->removeColor : engine::Color::white();
-    currentDemoCharacter = placement::previewToEraseTile(
-        currentDemoCharacter.get(), removeColor, [this](Object* t, const engine::Color& c) { recolorTile(t, c); },
-        [this](const engine::Color& c) { return newTile(c); });
-    if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
-}
+void CharacterPlacement::erasingMode() { placement::toggleEraseMode(*this); }
 
 void CharacterPlacement::clear() { placement::clearField(*this); }
 

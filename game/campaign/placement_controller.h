@@ -129,4 +129,32 @@ bool placementFrameStart(C& c, const char* eraseKey) {
     return true;
 }
 
+// Erase mode toggles: on, the preview becomes a tile in the remove colour and the erase
+// button takes its colour; off, the preview and the button's first colour come back.
+template <class C>
+void toggleEraseMode(C& c) {
+    c.erasing = !c.erasing;
+    if (!c.erasing) {
+        c.changeDemo();
+        if (auto* e = c.eraseButton.get()) e->color = c.eraseStartColor;
+        return;
+    }
+    const engine::Color removeColor = c.levelData ? c.levelData->removeColor : engine::Color::white();
+    c.currentDemoCharacter = previewToEraseTile(
+        c.currentDemoCharacter.get(), removeColor,
+        [&c](engine::Object* t, const engine::Color& col) { recolourTile(t, col, c.erasing); },
+        [&c](const engine::Color& col) { return makeTile(c.indicator.get(), col, c.erasing); });
+    if (auto* e = c.eraseButton.get()) e->color = c.levelData ? c.levelData->eraseButtonColor : engine::Color::white();
+}
+
+// Touch play lays the screen out for cells: the grid is on and shown, its button names
+// the way back, and there is no erase button.
+template <class C>
+void useTouchLayout(C& c) {
+    if (c.levelData) c.levelData->grid = true;
+    if (auto* t = c.gridButtonText.get()) t->text = "3D view";
+    if (auto* g = c.grid.get()) g->setBool("show", true);
+    if (auto* e = c.eraseButton.get()) e->object().setActive(false);
+}
+
 }  // namespace Vexhold::placement

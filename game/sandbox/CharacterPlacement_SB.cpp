@@ -36,12 +36,7 @@ void CharacterPlacement_SB::awake() {
     setInstance(this);
     if (!levelData) levelData = LevelData::load();
     mobile = anActiveTouchPadExists();
-    if (mobile) {
-        if (levelData) levelData->grid = true;
-        if (auto* t = gridButtonText.get()) t->text = "3D view";
-        if (auto* g = grid.get()) g->setBool("show", true);
-        if (auto* e = eraseButton.get()) e->object().setActive(false);
-    }
+    if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
     gridCenter = {30, 0, 0};
 }

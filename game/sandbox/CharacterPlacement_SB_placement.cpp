@@ -114,21 +114,7 @@ void CharacterPlacement_SB::changeDemo() {
     demo->setLocalEulerAngles({e.x, sandbox::facingOf(placingKnights, rotation), e.z});
 }
 
-void CharacterPlacement_SB::erasingMode() {
-    erasing = !erasing;
-    if (!erasing) {
-        changeDemo();
-        if (auto* e = eraseButton.get()) e->color = eraseStartColor;
-        return;
-    }
-    const engine::Color removeColor = levelData ? levelData->removeColor : engine::Color::white();
-    Object* tile = placement::previewToEraseTile(
-        currentDemoCharacter.get(), removeColor,
-        [this](Object* t, const engine::Color& c) { placement::recolourTile(t, c, erasing); },
-        [this](const engine::Color& c) { return placement::makeTile(indicator.get(), c, erasing); });
-    currentDemoCharacter = tile;
-    if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
-}
+void CharacterPlacement_SB::erasingMode() { placement::toggleEraseMode(*this); }
 
 void CharacterPlacement_SB::clear() { placement::clearField(*this); }
 
