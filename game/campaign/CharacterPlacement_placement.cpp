@@ -24,7 +24,6 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kEraseKey = "x";
-constexpr const char* kIndicatorName = "Indicator(Clone)";
 
 void showCoins(engine::ui::Text* t, int coins) {
     if (t) t->text = std::to_string(coins);
@@ -62,14 +61,7 @@ void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
     if (!canPlace(position, placingGridCell)) return;
     const Troop* row = selectedTroop();
     if (!row || !row->deployableTroops || !row->deployableTroops->root) return;
-    Object& unit = engine::instantiate(*row->deployableTroops, position, engine::Quat(1, 0, 0, 0));
-    if (Object* tile = unit.findChild(kIndicatorName)) engine::world().destroy(*tile);
-    if (Object* hello = unit.findChild("SoundHello"))
-        if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
-    disableUnit(&unit);
-    updateRotation(&unit);
-    placedUnits.emplace_back(unit);
-    coins -= row->troopCosts;
+    placement::standPlacedUnit(*this, *row->deployableTroops, position, row->troopCosts);
     showCoins(coinsText.get(), coins);
     if (levelData && levelData->grid) {
         if (Object* cell = gridCellAt(positionToGridIndex(position)); cell && cell->childCount() > 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -127,6 +128,21 @@ bool placementFrameStart(C& c, const char* eraseKey) {
         c.erasingMode();
     }
     return true;
+}
+
+// A unit of `unit` stands at `position` in the placement state, turned to the
+// controller's facing, greets the player and is paid for with `cost` coins.
+template <class C>
+engine::Object& standPlacedUnit(C& c, const engine::Template& unit, const engine::Vec3& position, int cost) {
+    engine::Object& placed = engine::instantiate(unit, position, engine::Quat(1, 0, 0, 0));
+    if (engine::Object* tile = placed.findChild("Indicator(Clone)")) engine::world().destroy(*tile);
+    if (engine::Object* hello = placed.findChild("SoundHello"))
+        if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
+    c.disableUnit(&placed);
+    c.updateRotation(&placed);
+    c.placedUnits.emplace_back(placed);
+    c.coins -= cost;
+    return placed;
 }
 
 // Erase mode toggles: on, the preview becomes a tile in the remove colour and the erase

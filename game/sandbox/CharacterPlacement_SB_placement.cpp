@@ -52,14 +52,7 @@ void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell
     if (!row) return;
     const auto& unitTemplate = sideTemplate(*row, _isKnight);
     if (!unitTemplate || !unitTemplate->root) return;
-    Object& unit = engine::instantiate(*unitTemplate, position, engine::Quat(1, 0, 0, 0));
-    if (Object* tile = unit.findChild("Indicator(Clone)")) engine::world().destroy(*tile);
-    if (Object* hello = unit.findChild("SoundHello"))
-        if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
-    disableUnit(&unit);
-    updateRotation(&unit);
-    placedUnits.emplace_back(unit);
-    coins -= row->troopCosts;
+    placement::standPlacedUnit(*this, *unitTemplate, position, row->troopCosts);
     showCoins();
 }
 
