@@ -14,6 +14,8 @@ Run from the repository root:  python3 tools/make_hud.py
 import json
 import os
 
+from ui_json import rect, stretch, image, el
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 BOLD, REGULAR = "Fonts/DejaVuSans-Bold", "Fonts/DejaVuSans"
 PANEL = "#1f2937f2"
@@ -30,23 +32,8 @@ def write(rel, data, note):
         f.write("\n")
 
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
 def at(x, y, w, h, anchor=(0.5, 0.5), pivot=None):
     return rect(anchor, anchor, pivot or anchor, (x, y), (w, h))
-
-
-def stretch():
-    return rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0))
-
-
-def image(color, raycast=True, **extra):
-    c = {"type": "Image", "color": color, "raycastTarget": raycast}
-    c.update(extra)
-    return c
 
 
 def text(value, size, color="#ffffff", align="middle center", bold=False, shadow=True):
@@ -55,15 +42,6 @@ def text(value, size, color="#ffffff", align="middle center", bold=False, shadow
     if shadow:
         comps.append({"type": "Shadow", "effectColor": [0, 0, 0, 0.75], "effectDistance": [2, -2]})
     return comps
-
-
-def el(name, rect_comp, components=(), children=(), active=True):
-    o = {"name": name, "components": [rect_comp] + list(components)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
 def label(name, value, size, rect_comp, **kw):

@@ -17,6 +17,8 @@ import math
 import os
 import re
 
+from ui_json import rect, stretch, image, el
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 RES = os.path.join(ROOT, "resources")
 BOLD, REGULAR = "Fonts/DejaVuSans-Bold", "Fonts/DejaVuSans"
@@ -42,36 +44,12 @@ def level_grid_size():
 
 # ------------------------------------------------------------------ interface helpers
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch():
-    return rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0))
-
-
-def image(color, raycast=True, **extra):
-    c = {"type": "Image", "color": color, "raycastTarget": raycast}
-    c.update(extra)
-    return c
-
-
 def text(value, size, color="#ffffff", align="middle center", bold=False, shadow=True):
     comps = [{"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
               "raycastTarget": False, "font": BOLD if bold else REGULAR}]
     if shadow:
         comps.append({"type": "Shadow", "effectColor": [0, 0, 0, 0.75], "effectDistance": [2, -2]})
     return comps
-
-
-def el(name, rect_comp, components=(), children=(), active=True):
-    o = {"name": name, "components": [rect_comp] + list(components)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
 def label(name, value, size, rect_comp, **kw):

@@ -10,6 +10,8 @@ shows sits within the middle 1350 units: the layout holds from 5:4 to 21:9."""
 import json
 import os
 
+from ui_json import rect, stretch
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "content")
 UI = "UI"
 
@@ -33,15 +35,6 @@ def write(path, header, data):
 
 
 # ---------------------------------------------------------------- building blocks
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch(inset=0):
-    return rect((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
-
-
 def image(color="#ffffff", sprite=None, sliced=False, raycast=True, aspect=False):
     c = {"type": "Image", "color": color, "raycastTarget": raycast}
     if sprite:

@@ -8,65 +8,25 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/campaign/EnemyArmy.h"
+#include "game/campaign/placement_controller.h"
 #include "game/camera/touch_pad_probe.h"
 
 namespace Vexhold {
 
 void CharacterPlacement::reflect(engine::TypeBuilder<CharacterPlacement>& t) {
     using C = CharacterPlacement;
-    t.field("leftPanelAnimator", &C::leftPanelAnimator)
-        .field("buttonsAnimator", &C::buttonsAnimator)
-        .field("gamePanel", &C::gamePanel)
-        .field("grid", &C::grid)
-        .field("transition", &C::transition)
-        .field("cameraAnimator", &C::cameraAnimator)
-        .field("characterPanel", &C::characterPanel)
-        .field("button", &C::button)
-        .field("indicator", &C::indicator)
-        .field("characterStatsPanel", &C::characterStatsPanel)
-        .field("topDownMapPanel", &C::topDownMapPanel)
+    placement::reflectScreen(t);
+    t.field("transition", &C::transition)
         .field("gridCell", &C::gridCell)
         .field("gridButton", &C::gridButton)
-        .field("eraseButton", &C::eraseButton)
-        .field("statsButton", &C::statsButton)
-        .field("topDownButton", &C::topDownButton)
-        .field("battleIndicator", &C::battleIndicator)
-        .field("statsName", &C::statsName)
-        .field("statsDamage", &C::statsDamage)
-        .field("statsHealth", &C::statsHealth)
-        .field("statsRange", &C::statsRange)
-        .field("statsSpeed", &C::statsSpeed)
         .field("coinsText", &C::coinsText)
         .field("levelInfo", &C::levelInfo)
-        .field("gridButtonText", &C::gridButtonText)
-        .field("speedSetting", &C::speedSetting)
-        .field("gridPanel", &C::gridPanel)
         .field("gridArrow", &C::gridArrow)
         .field("armyMessage", &C::armyMessage)
-        .field("levelData", &C::levelData)
-        .field("selected", &C::selected)
-        .field("rotation", &C::rotation)
-        .field("placedUnits", &C::placedUnits)
-        .field("erasing", &C::erasing)
         .field("erasingUsingKey", &C::erasingUsingKey)
-        .field("coins", &C::coins)
-        .field("battleStarted", &C::battleStarted)
         .field("characterStats", &C::characterStats)
-        .field("gridCenter", &C::gridCenter)
         .field("border", &C::border)
-        .field("mobile", &C::mobile)
-        .field("gridSize", &C::gridSize)
-        .field("isSoundClick_Unit_Enable", &C::isSoundClick_Unit_Enable)
         .field("currentDemoCharacter", &C::currentDemoCharacter)
-        .field("NomalCamera", &C::NomalCamera)
-        .field("Mobile_Manager", &C::Mobile_Manager)
-        .method("showGrid", &C::showGrid)
-        .method("selectTroop", &C::selectTroop)
-        .method("switchPanelContent", &C::switchPanelContent)
-        .method("showHideLeftPanel", &C::showHideLeftPanel)
-        .method("Ek_MoreCoin", &C::Ek_MoreCoin)
-        .method("erasingMode", &C::erasingMode)
-        .method("clear", &C::clear)
         .method("btnSaveArmy", &C::btnSaveArmy)
         .method("btnLoadArmy", &C::btnLoadArmy);
     reflectBattle(t);
@@ -142,12 +102,7 @@ void CharacterPlacement::awake() {
         }
     }
     mobile = anActiveTouchPadExists();
-    if (mobile) {
-        if (levelData) levelData->grid = true;
-        if (auto* t = gridButtonText.get()) t->text = "3D view";
-        if (auto* g = grid.get()) g->setBool("show", true);
-        if (auto* e = eraseButton.get()) e->object().setActive(false);
-    }
+    if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
     if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {
         const engine::Vec3 a = army->object().position();

@@ -14,63 +14,29 @@
 #include "engine/ui/text.h"
 #include "game/campaign/BattleHistory.h"
 #include "game/campaign/placement_rules.h"
+#include "game/campaign/placement_screen_fields.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
 
-class CharacterPlacement : public engine::Component {
+class CharacterPlacement : public engine::Component, public placement::ScreenFields {
 public:
     static CharacterPlacement* instance() { return instance_.get(); }
     static void setInstance(CharacterPlacement* c) { instance_ = c; }
 
-    // Scene wiring.
-    engine::Handle<engine::anim::Animator> leftPanelAnimator;
-    engine::Handle<engine::anim::Animator> buttonsAnimator;
-    engine::Handle<engine::anim::Animator> gamePanel;
-    engine::Handle<engine::anim::Animator> grid;
+    // Scene wiring beside the placement screen's own.
     engine::Handle<engine::anim::Animator> transition;
-    engine::Handle<engine::anim::Animator> cameraAnimator;
-    engine::Handle<engine::Object> characterPanel;
-    std::shared_ptr<engine::Template> button;
-    std::shared_ptr<engine::Template> indicator;
-    engine::Handle<engine::Object> characterStatsPanel;
-    engine::Handle<engine::Object> topDownMapPanel;
     std::shared_ptr<engine::Template> gridCell;
     engine::Handle<engine::Object> gridButton;
-    engine::Handle<engine::ui::Image> eraseButton;
-    engine::Handle<engine::ui::Image> statsButton;
-    engine::Handle<engine::ui::Image> topDownButton;
-    engine::Handle<engine::ui::Image> battleIndicator;
-    engine::Handle<engine::ui::Text> statsName, statsDamage, statsHealth, statsRange, statsSpeed;
     engine::Handle<engine::ui::Text> coinsText;
     engine::Handle<engine::ui::Text> levelInfo;
-    engine::Handle<engine::ui::Text> gridButtonText;
-    engine::Handle<engine::ui::Dropdown> speedSetting;
-    engine::Handle<engine::Object> gridPanel;
     engine::Handle<engine::Object> gridArrow;
 
-    // Filled by the code.
+    // Filled by the code, beside the placing state.
     std::vector<Troop> troops;
-    int selected = 0;
-    engine::Handle<engine::Object> currentDemoCharacter;
-    int rotation = -90;
-    std::vector<engine::Handle<engine::Object>> placedUnits;
-    bool erasing = false;
-    engine::Color eraseStartColor;
-    int coins = 0;
-    bool battleStarted = false;
-    bool erasingUsingKey = false;
-    std::shared_ptr<LevelData> levelData;
-    bool characterStats = false;
     engine::Vec3 gridCenter{0, 0, 0};
     engine::Handle<engine::Object> border;
-    bool mobile = false;
-    int gridSize = 0;
-    bool isSoundClick_Unit_Enable = true;
-    engine::Handle<engine::Object> NomalCamera;
-    engine::Handle<engine::Object> Mobile_Manager;
     EnemyArmyLevel enemyArmyLevel;
-    std::vector<std::shared_ptr<engine::Template>> knights;
     std::vector<Knight_Class> list_knight_Class_current;
 
     // The frozen state of placement and the active state of battle.

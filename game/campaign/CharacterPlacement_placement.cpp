@@ -12,7 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/campaign/CharacterPlacement.h"
-#include "game/campaign/placement_screen.h"
+#include "game/campaign/placement_controller.h"
 #include "game/campaign/placement_visuals.h"
 #include "game/services/SoundManager.h"
 
@@ -24,7 +24,6 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kEraseKey = "x";
-constexpr const char* kIndicatorName = "Indicator(Clone)";
 
 void showCoins(engine::ui::Text* t, int coins) {
     if (t) t->text = std::to_string(coins);
@@ -32,10 +31,7 @@ void showCoins(engine::ui::Text* t, int coins) {
 
 }  // namespace
 
-const Troop* CharacterPlacement::selectedTroop() const {
-    if (selected < 0 || selected >= static_cast<int>(troops.size())) return nullptr;
-    return &troops[static_cast<size_t>(selected)];
-}
+const Troop* CharacterPlacement::selectedTroop() const { return placement::rowAt(troops, selected); }
 
 int CharacterPlacement::selectedCost() const {
     const Troop* t = selectedTroop();
@@ -57,17 +53,7 @@ Vec3 CharacterPlacement::getPosition() {
 }
 
 bool CharacterPlacement::canPlace(const Vec3& position, bool placingGridCell) {
-    placement::PlaceQuestions q;
-    q.unitTooClose = [&] { return unitsInRange(position) != nullptr; };
-    q.enoughCoins = [&] { return selectedTroop() && coins >= selectedCost(); };
-    q.insideGrid = [&] { return withinGrid(position); };
-    q.fromGridCell = placingGridCell;
-    q.pointerOverInterface = [] { return engine::ui::isPointerOverUI(); };
-    q.withinCameraRange = [&] {
-        engine::Camera* cam = engine::Camera::main();
-        return cam && levelData && engine::distance(cam->object().position(), position) <= levelData->placeRange;
-    };
-    return placement::canPlaceInOrder(q);
+    return placement::canPlaceAt(*this, position, placingGridCell, selectedTroop() && coins >= selectedCost());
 }
 
 void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
@@ -75,14 +61,7 @@ void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
     if (!canPlace(position, placingGridCell)) return;
     const Troop* row = selectedTroop();
     if (!row || !row->deployableTroops || !row->deployableTroops->root) return;
-    Object& unit = engine::instantiate(*row->deployableTroops, position, engine::Quat(1, 0, 0, 0));
-    if (Object* tile = unit.findChild(kIndicatorName)) engine::world().destroy(*tile);
-    if (Object* hello = unit.findChild("SoundHello"))
-        if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
-    disableUnit(&unit);
-    updateRotation(&unit);
-    placedUnits.emplace_back(unit);
-    coins -= row->troopCosts;
+    placement::standPlacedUnit(*this, *row->deployableTroops, position, row->troopCosts);
     showCoins(coinsText.get(), coins);
     if (levelData && levelData->grid) {
         if (Object* cell = gridCellAt(positionToGridIndex(position)); cell && cell->childCount() > 0) {
@@ -93,9 +72,7 @@ void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
     }
 }
 
-Object* CharacterPlacement::unitsInRange(const Vec3& position) const {
-    return placement::unitWithin(position, levelData ? levelData->checkRange : 0.f, currentDemoCharacter.get());
-}
+Object* CharacterPlacement::unitsInRange(const Vec3& position) const { return placement::unitNear(*this, position); }
 
 void CharacterPlacement::eraseUnit(const Vec3& position, bool clearing, bool erasingGridCell) {
     Object* u = unitsInRange(position);
@@ -140,27 +117,9 @@ void CharacterPlacement::changeDemo() {
     updateRotation(demo);
 }
 
-void CharacterPlacement::erasingMode() {
-    erasing = !erasing;
-    if (!erasing) {
-        changeDemo();
-        if (auto* e = eraseButton.get()) e->color = eraseStartColor;
-        return;
-    }
-    const engine::Color removeColor = levelData ? levelData->removeColor : engine::Color::white();
-    currentDemoCharacter = placement::previewToEraseTile(
-        currentDemoCharacter.get(), removeColor, [this](Object* t, const engine::Color& c) { recolorTile(t, c); },
-        [this](const engine::Color& c) { return newTile(c); });
-    if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
-}
+void CharacterPlacement::erasingMode() { placement::toggleEraseMode(*this); }
 
-void CharacterPlacement::clear() {
-    const auto units = placedUnits;
-    for (const auto& h : units)
-        if (Object* u = h.get()) eraseUnit(u->position(), true, false);
-    placedUnits.clear();
-    if (auto* a = cameraAnimator.get()) a->setTrigger("shake");
-}
+void CharacterPlacement::clear() { placement::clearField(*this); }
 
 engine::Color CharacterPlacement::selectedTileColor(const Vec3& p) {
     engine::Camera* cam = engine::Camera::main();
@@ -170,20 +129,8 @@ engine::Color CharacterPlacement::selectedTileColor(const Vec3& p) {
 }
 
 void CharacterPlacement::placementUpdate() {
-    if (mobile || !levelData) return;
-    if (auto* panel = leftPanelAnimator.get(); panel && panel->object().activeInHierarchy() && panel->getBool("hide panel")) {
-        if (Object* p = currentDemoCharacter.get()) engine::world().destroy(*p);
-        currentDemoCharacter = {};
-        return;
-    }
+    if (!placement::placementFrameStart(*this, kEraseKey)) return;
     engine::Input& in = engine::input();
-    if (in.getKeyDown(kEraseKey) && !erasing) {
-        erasingUsingKey = !erasingUsingKey;
-        erasingMode();
-    } else if (in.getKeyUp(kEraseKey) && erasingUsingKey) {
-        erasingUsingKey = false;
-        erasingMode();
-    }
     Object* preview = currentDemoCharacter.get();
     if (!preview) return;
     const Vec3 p = getPosition();

@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/battle/Unit.h"
 #include "game/campaign/CharacterPlacement.h"
-#include "game/campaign/placement_screen.h"
+#include "game/campaign/placement_controller.h"
 #include "game/data/GLOBAL_VALUE.h"
 
 namespace Vexhold {
@@ -96,47 +96,15 @@ engine::Sequence CharacterPlacement::addCharacterButtons() {
     if (!mobile && hasPlacementScreen()) changeDemo();
 }
 
-void CharacterPlacement::selectTroop(int index) {
-    if (index < 0 || index >= static_cast<int>(troops.size())) return;
-    for (Troop& t : troops)
-        if (Object* b = t.button.get())
-            if (auto* o = b->getComponent<engine::ui::Outline>()) o->setEnabled(false);
-    if (Object* b = troops[static_cast<size_t>(index)].button.get())
-        if (auto* o = b->getComponent<engine::ui::Outline>()) o->setEnabled(true);
-    erasing = false;
-    selected = index;
-    if (!mobile) changeDemo();
-    if (auto* e = eraseButton.get()) e->color = engine::Color::white();
-    setStats(index);
-}
+void CharacterPlacement::selectTroop(int index) { placement::selectRow(*this, troops, index); }
 
 void CharacterPlacement::setStats(int index) {
-    if (index < 0 || index >= static_cast<int>(troops.size())) return;
-    const auto& t = troops[static_cast<size_t>(index)].deployableTroops;
-    if (!t) return;
-    placement::showStats(*t, {statsName.get(), statsDamage.get(), statsHealth.get(), statsRange.get(), statsSpeed.get()});
+    if (const Troop* row = placement::rowAt(troops, index)) placement::showUnitStats(*this, row->deployableTroops);
 }
 
-void CharacterPlacement::switchPanelContent(bool statsButtonActive) {
-    if (statsButtonActive == characterStats) return;
-    placement::colourTabs(statsButtonActive, statsButton.get(), topDownButton.get(),
-                          levelData ? levelData->selectedPanelColor : engine::Color::white());
-    characterStats = !characterStats;
-    if (Object* p = characterStatsPanel.get()) p->setActive(!p->activeSelf());
-    if (Object* p = topDownMapPanel.get()) p->setActive(!p->activeSelf());
-}
+void CharacterPlacement::switchPanelContent(bool statsButtonActive) { placement::switchTabs(*this, statsButtonActive); }
 
-void CharacterPlacement::showHideLeftPanel() {
-    auto* panel = leftPanelAnimator.get();
-    if (!panel) return;
-    const bool hidden = !panel->getBool("hide panel");
-    panel->setBool("hide panel", hidden);
-    if (mobile) {
-        if (auto* g = grid.get()) g->setBool("show", !hidden);
-        return;
-    }
-    if (!hidden) changeDemo();
-}
+void CharacterPlacement::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
 
 void CharacterPlacement::Ek_MoreCoin(int _amount) {
     coins += _amount;

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/camera/touch_pad_probe.h"
+#include "game/campaign/placement_controller.h"
 #include "game/campaign/unit_switches.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
@@ -15,59 +16,18 @@ using engine::Object;
 
 void CharacterPlacement_SB::reflect(engine::TypeBuilder<CharacterPlacement_SB>& t) {
     using C = CharacterPlacement_SB;
-    t.field("leftPanelAnimator", &C::leftPanelAnimator)
-        .field("buttonsAnimator", &C::buttonsAnimator)
-        .field("gamePanel", &C::gamePanel)
-        .field("grid", &C::grid)
-        .field("cameraAnimator", &C::cameraAnimator)
-        .field("characterPanel", &C::characterPanel)
-        .field("button", &C::button)
-        .field("indicator", &C::indicator)
-        .field("characterStatsPanel", &C::characterStatsPanel)
-        .field("topDownMapPanel", &C::topDownMapPanel)
-        .field("eraseButton", &C::eraseButton)
-        .field("statsButton", &C::statsButton)
-        .field("topDownButton", &C::topDownButton)
-        .field("battleIndicator", &C::battleIndicator)
-        .field("statsName", &C::statsName)
-        .field("statsDamage", &C::statsDamage)
-        .field("statsHealth", &C::statsHealth)
-        .field("statsRange", &C::statsRange)
-        .field("statsSpeed", &C::statsSpeed)
-        .field("gridButtonText", &C::gridButtonText)
-        .field("speedSetting", &C::speedSetting)
-        .field("gridPanel", &C::gridPanel)
-        .field("sideSwitchText", &C::sideSwitchText)
+    placement::reflectScreen(t);
+    t.field("sideSwitchText", &C::sideSwitchText)
         .field("sideSwitchImage", &C::sideSwitchImage)
         .field("redSideColor", &C::redSideColor)
         .field("blueSideColor", &C::blueSideColor)
         .field("redView", &C::redView)
         .field("blueView", &C::blueView)
         .field("TroopSBs", &C::TroopSBs)
-        .field("selected", &C::selected)
-        .field("rotation", &C::rotation)
-        .field("placedUnits", &C::placedUnits)
-        .field("erasing", &C::erasing)
-        .field("coins", &C::coins)
-        .field("battleStarted", &C::battleStarted)
-        .field("levelData", &C::levelData)
-        .field("gridCenter", &C::gridCenter)
-        .field("mobile", &C::mobile)
-        .field("gridSize", &C::gridSize)
-        .field("isSoundClick_Unit_Enable", &C::isSoundClick_Unit_Enable)
-        .field("NomalCamera", &C::NomalCamera)
-        .field("Mobile_Manager", &C::Mobile_Manager)
         .field("placingKnights", &C::placingKnights)
         .method("startBattle", &C::startBattle)
-        .method("clear", &C::clear)
-        .method("erasingMode", &C::erasingMode)
         .method("setSpeed", &C::setSpeed)
-        .method("showGrid", &C::showGrid)
-        .method("switchPanelContent", &C::switchPanelContent)
-        .method("showHideLeftPanel", &C::showHideLeftPanel)
         .method("menu", &C::menu)
-        .method("selectTroop", &C::selectTroop)
-        .method("Ek_MoreCoin", &C::Ek_MoreCoin)
         .method("Unlock_Selected_ButtonCharacter", &C::Unlock_Selected_ButtonCharacter)
         .method("btnSwitchSide", &C::btnSwitchSide);
 }
@@ -76,12 +36,7 @@ void CharacterPlacement_SB::awake() {
     setInstance(this);
     if (!levelData) levelData = LevelData::load();
     mobile = anActiveTouchPadExists();
-    if (mobile) {
-        if (levelData) levelData->grid = true;
-        if (auto* t = gridButtonText.get()) t->text = "3D view";
-        if (auto* g = grid.get()) g->setBool("show", true);
-        if (auto* e = eraseButton.get()) e->object().setActive(false);
-    }
+    if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
     gridCenter = {30, 0, 0};
 }
@@ -104,27 +59,11 @@ void CharacterPlacement_SB::start() {
 
 void CharacterPlacement_SB::update() {
     Ek_OnUpdate_battleIndicator_Image_Fill();
-    if (mobile || !levelData) return;
-    if (auto* panel = leftPanelAnimator.get(); panel && panel->object().activeInHierarchy() && panel->getBool("hide panel")) {
-        if (Object* p = currentDemoCharacter.get()) engine::world().destroy(*p);
-        currentDemoCharacter = {};
-        return;
-    }
-    engine::Input& in = engine::input();
-    if (in.getKeyDown("x") && !erasing) {
-        erasingUsingKey = !erasingUsingKey;
-        erasingMode();
-    } else if (in.getKeyUp("x") && erasingUsingKey) {
-        erasingUsingKey = false;
-        erasingMode();
-    }
+    if (!placement::placementFrameStart(*this, "x")) return;
     Ek_OnUpdate_Click_To_PlaceUnit();
 }
 
-const TroopSB* CharacterPlacement_SB::selectedTroop() const {
-    if (selected < 0 || selected >= static_cast<int>(TroopSBs.size())) return nullptr;
-    return &TroopSBs[static_cast<size_t>(selected)];
-}
+const TroopSB* CharacterPlacement_SB::selectedTroop() const { return placement::rowAt(TroopSBs, selected); }
 
 int CharacterPlacement_SB::selectedCost() const {
     const TroopSB* t = selectedTroop();

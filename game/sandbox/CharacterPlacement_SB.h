@@ -14,34 +14,17 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/campaign/placement_screen_fields.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
 
-class CharacterPlacement_SB : public engine::Component {
+class CharacterPlacement_SB : public engine::Component, public placement::ScreenFields {
 public:
     static CharacterPlacement_SB* instance() { return instance_.get(); }
     static void setInstance(CharacterPlacement_SB* c) { instance_ = c; }
 
-    // Scene wiring.
-    engine::Handle<engine::anim::Animator> leftPanelAnimator;
-    engine::Handle<engine::anim::Animator> buttonsAnimator;
-    engine::Handle<engine::anim::Animator> gamePanel;
-    engine::Handle<engine::anim::Animator> grid;
-    engine::Handle<engine::anim::Animator> cameraAnimator;
-    engine::Handle<engine::Object> characterPanel;  // the roster buttons are its only children
-    std::shared_ptr<engine::Template> button;
-    std::shared_ptr<engine::Template> indicator;
-    engine::Handle<engine::Object> characterStatsPanel;
-    engine::Handle<engine::Object> topDownMapPanel;
-    engine::Handle<engine::ui::Image> eraseButton;
-    engine::Handle<engine::ui::Image> statsButton;
-    engine::Handle<engine::ui::Image> topDownButton;
-    engine::Handle<engine::ui::Image> battleIndicator;
-    engine::Handle<engine::ui::Text> statsName, statsDamage, statsHealth, statsRange, statsSpeed;
-    engine::Handle<engine::ui::Text> gridButtonText;
-    engine::Handle<engine::ui::Dropdown> speedSetting;
-    engine::Handle<engine::Object> gridPanel;
+    // Scene wiring beside the placement screen's own.
     // The side switch: its label and background show the side the next press places.
     engine::Handle<engine::ui::Text> sideSwitchText;
     engine::Handle<engine::ui::Image> sideSwitchImage;
@@ -52,26 +35,9 @@ public:
     engine::Handle<engine::Object> redView;
     engine::Handle<engine::Object> blueView;
 
-    // Filled by the code.
+    // Filled by the code, beside the placing state.
     std::vector<TroopSB> TroopSBs;
-    int selected = 0;
-    engine::Handle<engine::Object> currentDemoCharacter;
-    int rotation = -90;
-    std::vector<engine::Handle<engine::Object>> placedUnits;
-    bool erasing = false;
-    engine::Color eraseStartColor;
-    int coins = 0;
-    bool battleStarted = false;
-    bool erasingUsingKey = false;
-    std::shared_ptr<LevelData> levelData;
-    bool characterStats = false;
     engine::Vec3 gridCenter{30, 0, 0};
-    bool mobile = false;
-    int gridSize = 0;
-    bool isSoundClick_Unit_Enable = true;
-    engine::Handle<engine::Object> NomalCamera;
-    engine::Handle<engine::Object> Mobile_Manager;
-    std::vector<std::shared_ptr<engine::Template>> knights;
     std::vector<std::shared_ptr<engine::Template>> enemies;
     // The side the switch shows: true for the Knight side (red).
     bool placingKnights = true;

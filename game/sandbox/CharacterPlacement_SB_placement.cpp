@@ -10,7 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "game/camera/CamController.h"
 #include "game/campaign/placement_rules.h"
-#include "game/campaign/placement_screen.h"
+#include "game/campaign/placement_controller.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/sandbox_rules.h"
 
@@ -42,17 +42,7 @@ bool CharacterPlacement_SB::withinGrid(const Vec3& position) const {
 }
 
 bool CharacterPlacement_SB::canPlace(const Vec3& position, bool placingGridCell) {
-    placement::PlaceQuestions q;
-    q.unitTooClose = [&] { return unitsInRange(position) != nullptr; };
-    q.enoughCoins = [&] { return selectedTroop() && coins >= selectedCost(); };
-    q.insideGrid = [&] { return withinGrid(position); };
-    q.fromGridCell = placingGridCell;
-    q.pointerOverInterface = [] { return engine::ui::isPointerOverUI(); };
-    q.withinCameraRange = [&] {
-        engine::Camera* cam = engine::Camera::main();
-        return cam && levelData && engine::distance(cam->object().position(), position) <= levelData->placeRange;
-    };
-    return placement::canPlaceInOrder(q);
+    return placement::canPlaceAt(*this, position, placingGridCell, selectedTroop() && coins >= selectedCost());
 }
 
 void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell, bool _isKnight) {
@@ -62,20 +52,11 @@ void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell
     if (!row) return;
     const auto& unitTemplate = sideTemplate(*row, _isKnight);
     if (!unitTemplate || !unitTemplate->root) return;
-    Object& unit = engine::instantiate(*unitTemplate, position, engine::Quat(1, 0, 0, 0));
-    if (Object* tile = unit.findChild("Indicator(Clone)")) engine::world().destroy(*tile);
-    if (Object* hello = unit.findChild("SoundHello"))
-        if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
-    disableUnit(&unit);
-    updateRotation(&unit);
-    placedUnits.emplace_back(unit);
-    coins -= row->troopCosts;
+    placement::standPlacedUnit(*this, *unitTemplate, position, row->troopCosts);
     showCoins();
 }
 
-Object* CharacterPlacement_SB::unitsInRange(const Vec3& position) const {
-    return placement::unitWithin(position, levelData ? levelData->checkRange : 0.f, currentDemoCharacter.get());
-}
+Object* CharacterPlacement_SB::unitsInRange(const Vec3& position) const { return placement::unitNear(*this, position); }
 
 void CharacterPlacement_SB::eraseUnit(const Vec3& position, bool clearing, bool erasingGridCell) {
     Object* u = unitsInRange(position);
@@ -126,29 +107,9 @@ void CharacterPlacement_SB::changeDemo() {
     demo->setLocalEulerAngles({e.x, sandbox::facingOf(placingKnights, rotation), e.z});
 }
 
-void CharacterPlacement_SB::erasingMode() {
-    erasing = !erasing;
-    if (!erasing) {
-        changeDemo();
-        if (auto* e = eraseButton.get()) e->color = eraseStartColor;
-        return;
-    }
-    const engine::Color removeColor = levelData ? levelData->removeColor : engine::Color::white();
-    Object* tile = placement::previewToEraseTile(
-        currentDemoCharacter.get(), removeColor,
-        [this](Object* t, const engine::Color& c) { placement::recolourTile(t, c, erasing); },
-        [this](const engine::Color& c) { return placement::makeTile(indicator.get(), c, erasing); });
-    currentDemoCharacter = tile;
-    if (auto* e = eraseButton.get()) e->color = levelData ? levelData->eraseButtonColor : engine::Color::white();
-}
+void CharacterPlacement_SB::erasingMode() { placement::toggleEraseMode(*this); }
 
-void CharacterPlacement_SB::clear() {
-    const auto units = placedUnits;
-    for (const auto& h : units)
-        if (Object* u = h.get()) eraseUnit(u->position(), true, false);
-    placedUnits.clear();
-    if (auto* a = cameraAnimator.get()) a->setTrigger("shake");
-}
+void CharacterPlacement_SB::clear() { placement::clearField(*this); }
 
 void CharacterPlacement_SB::gridClick(int clickedIndex, Object*) {
     const placement::Grid g{gridSize, gridCenter};

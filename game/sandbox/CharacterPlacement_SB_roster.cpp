@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/effects.h"
-#include "game/campaign/placement_screen.h"
+#include "game/campaign/placement_controller.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/CharacterSelector_SB.h"
@@ -65,47 +65,15 @@ engine::Sequence CharacterPlacement_SB::addCharacterButtons() {
     if (!mobile) changeDemo();
 }
 
-void CharacterPlacement_SB::selectTroop(int index) {
-    if (index < 0 || index >= static_cast<int>(TroopSBs.size())) return;
-    for (TroopSB& t : TroopSBs)
-        if (Object* b = t.button.get())
-            if (auto* o = b->getComponent<engine::ui::Outline>()) o->setEnabled(false);
-    if (Object* b = TroopSBs[static_cast<size_t>(index)].button.get())
-        if (auto* o = b->getComponent<engine::ui::Outline>()) o->setEnabled(true);
-    erasing = false;
-    selected = index;
-    if (!mobile) changeDemo();
-    if (auto* e = eraseButton.get()) e->color = engine::Color::white();
-    setStats(index);
-}
+void CharacterPlacement_SB::selectTroop(int index) { placement::selectRow(*this, TroopSBs, index); }
 
 void CharacterPlacement_SB::setStats(int index) {
-    if (index < 0 || index >= static_cast<int>(TroopSBs.size())) return;
-    const auto& t = TroopSBs[static_cast<size_t>(index)].deployableKnights;
-    if (!t) return;
-    placement::showStats(*t, {statsName.get(), statsDamage.get(), statsHealth.get(), statsRange.get(), statsSpeed.get()});
+    if (const TroopSB* row = placement::rowAt(TroopSBs, index)) placement::showUnitStats(*this, row->deployableKnights);
 }
 
-void CharacterPlacement_SB::switchPanelContent(bool statsButtonActive) {
-    if (statsButtonActive == characterStats) return;
-    placement::colourTabs(statsButtonActive, statsButton.get(), topDownButton.get(),
-                          levelData ? levelData->selectedPanelColor : engine::Color::white());
-    characterStats = !characterStats;
-    if (Object* p = characterStatsPanel.get()) p->setActive(!p->activeSelf());
-    if (Object* p = topDownMapPanel.get()) p->setActive(!p->activeSelf());
-}
+void CharacterPlacement_SB::switchPanelContent(bool statsButtonActive) { placement::switchTabs(*this, statsButtonActive); }
 
-void CharacterPlacement_SB::showHideLeftPanel() {
-    auto* panel = leftPanelAnimator.get();
-    if (!panel) return;
-    const bool hidden = !panel->getBool("hide panel");
-    panel->setBool("hide panel", hidden);
-    if (mobile) {
-        if (auto* g = grid.get()) g->setBool("show", !hidden);
-        return;
-    }
-    if (!hidden) changeDemo();
-}
+void CharacterPlacement_SB::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
 
 void CharacterPlacement_SB::Ek_MoreCoin(int _amount) {
     GLOBAL_VALUE::coins_SB(GLOBAL_VALUE::coins_SB() + _amount);
