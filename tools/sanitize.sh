@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer (and the libFuzzer targets beside it) into build-asan/; then
 # the whole test suite there, and one battle of every level. Leaks that the system's GL
 # and D-Bus libraries keep are suppressed in tools/sanitizers/lsan.supp; nothing else is.
-#   bash tools/sanitize.sh            build, test, battles
+#   bash tools/sanitize.sh            build, test, battles (every level)
 #   bash tools/sanitize.sh --build    build only (tools/fuzz.sh uses it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,10 @@ battle() {  # one level; prints nothing when it is clean
 }
 export -f battle
 set +e
-seq 1 "$levels" | xargs -P "$(nproc)" -I{} bash -c 'battle {}' > battles.log 2>&1
+# VEXHOLD_SANITIZE_LEVELS="1 12 24" plays only those levels (CI takes a sample to stay quick).
+chosen=${VEXHOLD_SANITIZE_LEVELS:-$(seq 1 "$levels")}
+levels=$(echo $chosen | wc -w)
+printf '%s\n' $chosen | xargs -P "$(nproc)" -I{} bash -c 'battle {}' > battles.log 2>&1
 set -e
 failed=$(grep -c '^level .* \(failed\|printed no result\)' battles.log || true)
 cat battles.log
