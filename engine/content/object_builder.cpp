@@ -71,7 +71,7 @@ bool readValue(const Json& spec, const char* key, T& out, LoadContext& ctx) {
 
 namespace {
 
-// Sets what the spec says on an object made already (new, or copied from a template).
+// Sets what the JSON description gives on an object made already (new, or copied from a template).
 bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
     Object* o = &target;
     static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",

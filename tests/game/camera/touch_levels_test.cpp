@@ -16,6 +16,7 @@
 #include "game/camera/CamJoystick.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "tests/support/battle_world.h"
+#include "tests/support/screen_box.h"
 #include "tests/support/touch_play.h"
 
 using namespace engine;
@@ -23,24 +24,8 @@ using Vexhold::CharacterPlacement;
 
 namespace {
 
-struct ScreenBox {
-    float left, top, right, bottom;
-    bool overlaps(const ScreenBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
-
-bool boxOf(const Object& o, ScreenBox& out) {
-    auto* rt = o.getComponent<ui::RectTransform>();
-    Vec2 c[4];
-    if (!rt || !rt->screenCorners(c)) return false;
-    out = {c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const Vec2& p : c) {
-        out.left = std::min(out.left, p.x);
-        out.right = std::max(out.right, p.x);
-        out.top = std::min(out.top, p.y);
-        out.bottom = std::max(out.bottom, p.y);
-    }
-    return true;
-}
+using testing_support::boxOf;
+using testing_support::ScreenBox;
 
 class TouchLevels : public testing_support::BattleWorld, public ::testing::WithParamInterface<const char*> {
 protected:

@@ -12,6 +12,7 @@
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/SandboxTouchGrid.h"
 #include "tests/support/battle_world.h"
+#include "tests/support/screen_box.h"
 #include "tests/support/touch_play.h"
 
 using namespace engine;
@@ -145,24 +146,8 @@ TEST_F(SandboxTouch, OnlyTouchPlayGetsTheCellsAndTheBlueSquare) {
     EXPECT_EQ(grid->hint->text, grid->touchHint);
 }
 
-struct Box {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
-
-bool screenBox(const Object& o, Box& b) {
-    auto* rt = o.getComponent<ui::RectTransform>();
-    Vec2 c[4];
-    if (!rt || !rt->screenCorners(c)) return false;
-    b = {c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const Vec2& p : c) {
-        b.left = std::min(b.left, p.x);
-        b.right = std::max(b.right, p.x);
-        b.top = std::min(b.top, p.y);
-        b.bottom = std::max(b.bottom, p.y);
-    }
-    return true;
-}
+using Box = testing_support::ScreenBox;
+constexpr auto screenBox = testing_support::boxOf;
 
 TEST_F(SandboxTouch, TouchTargetsAreAFingerWideAndNothingCoversThePad) {
     load(true);
