@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/anim/animation_system.h"
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/app/driver.h"
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/app.h"
+#include "engine/modules/modules.h"
 #include "game/campaign/battle_command.h"
 #include "game/register_types.h"
 
@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
         return Vexhold::runBattleCommand(std::vector<std::string>(argv + 2, argv + argc), argv[0]);
     engine::GameHooks hooks;
     hooks.registerTypes = Vexhold::registerAllTypes;
-    return engine::runApp(argc, argv, hooks);
+    return engine::runApp(argc, argv, engine::enginePlatform(), hooks);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -11,7 +11,7 @@
 #include "engine/app/ad_network.h"
 #include "engine/app/app.h"
 #include "engine/app/driver.h"
-#include "engine/app/modules.h"
+#include "engine/app/ad_module.h"
 #include "engine/content/registry.h"
 
 namespace engine::ads {

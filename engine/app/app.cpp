@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "engine/app/driver.h"
-#include "engine/app/modules.h"
 #include "engine/content/content.h"
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
@@ -150,7 +149,7 @@ App::~App() {
 
 App* App::current() { return currentApp(); }
 
-int App::run(const GameHooks& hooks) {
+int App::run(const Platform& platform, const GameHooks& hooks) {
     if (!options_.logFile.empty() && !log::setFile(options_.logFile)) {
         std::fprintf(stderr, "vexhold: the log file %s cannot be written\n", options_.logFile.c_str());
         return 2;
@@ -172,7 +171,7 @@ int App::run(const GameHooks& hooks) {
     }
     prefs().open(options_.dataDir.empty() ? Prefs::defaultDir() : options_.dataDir);
 
-    registerEngineTypes();
+    if (platform.registerTypes) platform.registerTypes();
     if (hooks.registerTypes) hooks.registerTypes();
 
     Driver driver;
@@ -182,7 +181,7 @@ int App::run(const GameHooks& hooks) {
         return 2;
     }
 
-    installModules(*this);
+    if (platform.install) platform.install(*this);
     if (hooks.started) hooks.started(*this);
 
     std::string first = options_.scene;
@@ -228,7 +227,7 @@ int App::run(const GameHooks& hooks) {
     return exitCode;
 }
 
-int runApp(int argc, char** argv, const GameHooks& hooks) {
+int runApp(int argc, char** argv, const Platform& platform, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptions options;
     std::string message;
@@ -239,7 +238,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     }
     if (options.contentDir.empty()) options.contentDir = Content::defaultRoot(argc > 0 ? argv[0] : nullptr);
     App app(std::move(options));
-    return app.run(hooks);
+    return app.run(platform, hooks);
 }
 
 }  // namespace engine

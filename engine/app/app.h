@@ -47,6 +47,13 @@ const AppInfo& appInfo();
 
 class App;
 
+// What the platform brings to the application: its types and driver steps, and its systems
+// (installed once the command line and the preferences are read).
+struct Platform {
+    std::function<void()> registerTypes;
+    std::function<void(App&)> install;
+};
+
 // What a game brings to the application.
 struct GameHooks {
     std::function<void()> registerTypes;                 // into the type registry
@@ -62,7 +69,7 @@ public:
     App& operator=(const App&) = delete;
 
     // Brings up the platform, loads the first scene and runs until quit. Returns the exit code.
-    int run(const GameHooks& hooks);
+    int run(const Platform& platform, const GameHooks& hooks);
 
     const AppOptions& options() const { return options_; }
     World& world() { return world_; }
@@ -95,6 +102,6 @@ private:
 };
 
 // The whole program: parse, run, exit code.
-int runApp(int argc, char** argv, const GameHooks& hooks);
+int runApp(int argc, char** argv, const Platform& platform, const GameHooks& hooks);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Small general-purpose components that any scene may use.
+// Small general-purpose components that any scene may use. Their fields are described to
+// the type registry by the content module (engine/content/core_types.cpp).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -24,7 +25,5 @@ public:
     void start() override;
     static void reflect(TypeBuilder<Lifetime>& t);
 };
-
-void registerCoreTypes();
 
 }  // namespace engine

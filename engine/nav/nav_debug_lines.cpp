@@ -2,7 +2,7 @@
 
 #include <DetourNavMesh.h>
 
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 
 namespace engine::nav {
 

@@ -4,7 +4,7 @@
 #include "engine/nav/nav_debug_lines.h"
 #include "engine/nav/nav_gather.h"
 #include "engine/nav/nav_system_state.h"
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 
 namespace engine::nav {
 

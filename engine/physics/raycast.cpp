@@ -4,7 +4,6 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
-#include "engine/render/camera.h"
 
 namespace engine::physics {
 

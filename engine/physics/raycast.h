@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ray.h"
 #include "engine/physics/layers.h"
 
 namespace engine {
@@ -13,7 +14,6 @@ namespace engine {
 class Collider;
 class Object;
 class Rigidbody;
-struct Ray;
 
 namespace physics {
 

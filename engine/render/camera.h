@@ -6,18 +6,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ray.h"
 
 namespace engine {
 
 template <class T>
 class TypeBuilder;
 class Texture;
-
-struct Ray {
-    Vec3 origin;
-    Vec3 direction;  // unit length
-    Vec3 at(float t) const { return origin + direction * t; }
-};
 
 class Camera : public Component {
 public:

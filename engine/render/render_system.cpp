@@ -5,9 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/image_files.h"
 #include "engine/render/overlay.h"
@@ -39,10 +38,6 @@ void RenderSystem::beginFrame() {
     // What was drawn last frame goes; this frame's lines and overlay come in from here on.
     Overlay::instance().clear();
     DebugDraw::clear();
-    Input& in = Input::instance();
-    if (in.getKeyDown("f3")) DebugDraw::toggle();
-    const bool alt = in.getKey("left alt") || in.getKey("right alt");
-    if (in.getKeyDown("f11") || (alt && (in.getKeyDown("return") || in.getKeyDown("enter")))) setFullscreen(!fullscreen());
     if (hasWindow()) Camera::setScreenSize(window_->pixelSize());
 }
 

@@ -1,7 +1,7 @@
 #include "game/battle/WalkArea.h"
 
 #include "engine/content/registry.h"
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 
 namespace Vexhold {
 

@@ -12,6 +12,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/app/app.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/content/json.h"
 #include "engine/content/scenes.h"
@@ -281,7 +282,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             // the last battle's units switched layer pairs off.
             engine::physics::resetLayerCollisions();
             engine::App app(ao);
-            rc = app.run(hooks);
+            rc = app.run(engine::enginePlatform(), hooks);
         }
         engine::log::setConsoleLevel(engine::log::Level::Info);
         if (!levelKnown) {

@@ -2,7 +2,7 @@
 // A world with the battle services (physics, animation) and every game type registered,
 // reading the game's own content.
 #include "engine/anim/animation_system.h"
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"

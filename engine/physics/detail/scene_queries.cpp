@@ -13,7 +13,7 @@
 #include "engine/physics/detail/bullet_scene.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 
 namespace engine::physics::detail {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/gl/resources.h"
 #include "engine/render/overlay.h"

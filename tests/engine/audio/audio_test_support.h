@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/modules.h"
+#include "engine/audio/types.h"
+#include "engine/modules/installers.h"
+#include "engine/modules/modules.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"

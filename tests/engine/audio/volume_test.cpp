@@ -46,7 +46,7 @@ TEST(AudioAppTest, MuteOptionSilencesAHeadlessRunThatStillKeepsTime) {
     {
         App app(options);
         audio::registerTypes();
-        audio::install(app);
+        modules::installAudio(app);
         EXPECT_TRUE(Audio::muted());
         EXPECT_FALSE(Audio::deviceOpen());
         Object& o = app.world().createObject("Speaker");
@@ -66,6 +66,7 @@ TEST_F(VolumeTest, DriverAudioStepPrintsPlayingCountClipsAndVolume) {
     s.play();
     s.playOneShot(tone(1, "beep"));
     Audio::setVolume(0.5f);
+    modules::addAudioSteps();
     Driver d;
     std::string error;
     ASSERT_TRUE(d.loadText("{\"do\": \"audio\"}\n", "audio.steps", error)) << error;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/driver.h"
-#include "engine/input/driver_steps.h"
+#include "engine/modules/input_steps.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"

@@ -2,7 +2,7 @@
 // chasing, crowding and the game clock.
 #include <gtest/gtest.h>
 
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 #include "tests/engine/nav/nav_test_world.h"
 
 using namespace engine;

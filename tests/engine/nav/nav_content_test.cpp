@@ -2,9 +2,10 @@
 // of them walks once loaded.
 #include <gtest/gtest.h>
 
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/content/json.h"
+#include "engine/nav/types.h"
 #include "engine/content/registry.h"
 #include "tests/engine/nav/nav_test_world.h"
 

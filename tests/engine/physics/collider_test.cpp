@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 #include "tests/engine/physics/physics_test_world.h"
 
 using namespace engine;

@@ -5,6 +5,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/types.h"
 #include "tests/support/test_world.h"
 
 namespace physics_testing {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/render/material.h"
+#include "engine/render/types.h"
+#include "engine/physics/types.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"

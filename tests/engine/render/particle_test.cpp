@@ -3,6 +3,7 @@
 
 #include "engine/content/content.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/types.h"
 #include "tests/support/test_world.h"
 
 namespace engine::render {

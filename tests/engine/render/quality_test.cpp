@@ -3,6 +3,7 @@
 
 #include "engine/content/content.h"
 #include "engine/render/quality.h"
+#include "engine/render/types.h"
 #include "tests/support/test_world.h"
 
 namespace engine::render {

@@ -7,7 +7,8 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
-#include "engine/render/debug_draw.h"
+#include "engine/app/hotkeys.h"
+#include "engine/core/debug_draw.h"
 #include "engine/render/image_files.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -215,6 +216,7 @@ TEST_F(RenderWindow, F3ShowsTheDebugLinesAndHidesThemAgain) {
     world.addSystem(&lines);
     input().reset();
     InputSystem inputSystem(world, false);
+    HotKeys hotKeys(world, renderer.get());  // the application's F3
     DebugDraw::setEnabled(false);
     draw();
     expectColor(pixel(kW / 2, kH / 2), camera->background);

@@ -1,5 +1,5 @@
 // The UiDemo scene loads cleanly and its controls reach UiDemo through their bindings.
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/content.h"
 #include "engine/content/scenes.h"
 #include "engine/ui/dropdown.h"

@@ -2,6 +2,8 @@
 #include "engine/app/driver.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/modules/input_steps.h"
+#include "engine/modules/ui_steps.h"
 #include "engine/ui/button.h"
 #include "tests/engine/ui/ui_test_support.h"
 
@@ -12,6 +14,10 @@ namespace {
 
 class UiDriverSteps : public ui_testing::UiTest {
 protected:
+    UiDriverSteps() {
+        addInputDriverSteps();
+        modules::addUiSteps();
+    }
     bool run(const std::string& script) {
         std::string error;
         EXPECT_TRUE(driver.loadText(script, "ui.steps", error)) << error;

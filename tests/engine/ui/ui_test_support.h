@@ -3,7 +3,7 @@
 // and helpers to place elements by their screen rectangles.
 #include <string>
 
-#include "engine/ui/module.h"
+#include "engine/ui/types.h"
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"

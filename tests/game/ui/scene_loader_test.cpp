@@ -3,7 +3,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
-#include "engine/app/modules.h"
+#include "engine/modules/modules.h"
 #include "engine/content/scenes.h"
 #include "game/register_types.h"
 #include "game/ui/BackToMenu.h"

@@ -1,18 +1,14 @@
-// Registers the interface types and plugs the interface into the frame.
-#include "engine/app/app.h"
-#include "engine/app/modules.h"
-#include "engine/ui/module.h"
+#include "engine/ui/types.h"
+
 #include "engine/content/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/driver_steps.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
-#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
@@ -42,12 +38,6 @@ void registerTypes() {
     r.add<EventSystem>("EventSystem");
     r.add<UiDemo>("UiDemo");
     registerFontLoader();
-    addDriverSteps();
-}
-
-void install(App& app) {
-    auto& system = app.own<InterfaceSystem>(!app.headless());
-    app.world().addSystem(&system);
 }
 
 }  // namespace engine::ui

@@ -1,22 +1,17 @@
-// Registers this module's types and installs its systems into the application.
+// The rendering module in the application: its driver steps, its system, and the window's
+// part of the frame (presenting, screenshots).
 #include <fmt/format.h>
 
 #include "engine/app/app.h"
 #include "engine/app/driver.h"
-#include "engine/app/modules.h"
-#include "engine/content/content.h"
 #include "engine/core/log.h"
-#include "engine/render/camera.h"
-#include "engine/render/light.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_system.h"
+#include "engine/modules/installers.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_system.h"
-#include "engine/render/texture.h"
 
-namespace engine::render {
+namespace engine::modules {
+
+using namespace engine::render;
 
 namespace {
 
@@ -58,41 +53,24 @@ bool qualityStep(const Json&, Driver& d) {
 
 }  // namespace
 
-void registerTypes() {
-    registry().add<Mesh>("Mesh");
-    registry().add<Material>("Material");
-    registry().add<QualityLevel>("QualityLevel");
-    registry().add<QualityLevels>("QualityLevels");
-    registry().add<ParticleBurst>("ParticleBurst");
-    registry().add<Camera>("Camera");
-    registry().add<RenderTexture>("RenderTexture");
-    registry().add<Light>("Light");
-    registry().add<MeshRenderer>("MeshRenderer");
-    registry().add<ParticleSystem>("ParticleSystem");
-    content().registerFileType(".png", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
-        return Texture::loadPng(file, error);
-    });
-    content().registerFileType(".obj", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
-        return Mesh::loadObj(file, error);
-    });
-    // The driver checks a script's steps when it loads it, before the modules are installed.
+void addRenderSteps() {
     Driver::addStep("screenshot", screenshotStep);
     Driver::addStep("quality", qualityStep);
 }
 
-void install(App& app) {
+RenderSystem* installRender(App& app) {
     Quality::loadLevels();
     RenderSystem::Options o;
     o.window = !app.headless();
     o.width = app.options().width;
     o.height = app.options().height;
     RenderSystem& r = app.own<RenderSystem>(app.world(), o);
-    if (app.headless()) return;
+    if (app.headless()) return &r;
     if (!r.hasWindow()) {
         log::error(fmt::format("Window: {}; without a display, run with --headless", r.error()));
         app.exitCode = 2;
         app.world().requestQuit();
-        return;
+        return &r;
     }
     app.presentFrame = [&r] { r.present(); };
     app.captureScreenshot = [&r](const std::string& file) {
@@ -101,6 +79,7 @@ void install(App& app) {
         log::error(error);
         return false;
     };
+    return &r;
 }
 
-}  // namespace engine::render
+}  // namespace engine::modules

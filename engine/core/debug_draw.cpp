@@ -1,4 +1,4 @@
-#include "engine/render/debug_draw.h"
+#include "engine/core/debug_draw.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 //   {"do": "pointer", "world": [0, 0, 5], "action": "move"}
 //   {"do": "key", "name": "space", "action": "tap"}
 //   {"do": "touch", "id": 0, "x": 100, "y": 200, "phase": "began"}   (began, moved, ended or tap)
-#include "engine/input/driver_steps.h"
+#include "engine/modules/input_steps.h"
 
 #include <fmt/format.h>
 

@@ -1,17 +1,19 @@
-#include "engine/ui/driver_steps.h"
+#include "engine/modules/ui_steps.h"
 
 #include <fmt/format.h>
 
 #include "engine/app/driver.h"
 #include "engine/core/object.h"
-#include "engine/input/driver_steps.h"
+#include "engine/modules/input_steps.h"
 #include "engine/input/input.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_pass.h"
 #include "engine/ui/rect_transform.h"
 
-namespace engine::ui {
+namespace engine::modules {
+
+using namespace engine::ui;
 
 namespace {
 
@@ -87,9 +89,9 @@ bool stepTouch(const Json& s, Driver& d) {
 
 }  // namespace
 
-void addDriverSteps() {
+void addUiSteps() {
     Driver::addStep("uiClick", stepClick);
     Driver::addStep("uiTouch", stepTouch);
 }
 
-}  // namespace engine::ui
+}  // namespace engine::modules

@@ -1,20 +1,16 @@
-// Registers this module's types and installs its systems into the application.
+// The sound module in the application: its driver step and its system.
 #include "engine/app/app.h"
 #include "engine/app/driver.h"
-#include "engine/app/modules.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
-#include "engine/content/content.h"
+#include "engine/modules/installers.h"
 
-namespace engine::audio {
+namespace engine::modules {
+
+using namespace engine::audio;
 
 namespace {
-std::shared_ptr<Asset> loadClip(const std::string& file, std::string& error) { return AudioClip::fromFile(file, error); }
-
 bool stepAudio(const Json&, Driver& d) {
     const Limiter::Stats l = mixer().limiterStats();
     d.print({{"playing", Audio::playingCount()},
@@ -28,19 +24,13 @@ bool stepAudio(const Json&, Driver& d) {
 }
 }  // namespace
 
-void registerTypes() {
-    registry().add<AudioSource>("AudioSource");
-    registry().add<AudioListener>("AudioListener");
-    content().registerFileType(".wav", loadClip);
-    content().registerFileType(".ogg", loadClip);
-    Driver::addStep("audio", stepAudio);
-}
+void addAudioSteps() { Driver::addStep("audio", stepAudio); }
 
-void install(App& app) {
+void installAudio(App& app) {
     const bool mute = app.options().mute;
     Audio::setMuted(mute);
     // Headless and muted runs never open a device; sounds still keep their time.
     app.own<AudioSystem>(app.world(), !app.headless() && !mute);
 }
 
-}  // namespace engine::audio
+}  // namespace engine::modules

@@ -6,8 +6,8 @@
 //   {"do": "uiTouch", "path": "Canvas/Pad", "phase": "began", "offset": [40, 0], "id": 0}
 // puts a finger on an element (its centre, or offset pixels from it, y down) through
 // engine::Input; "phase" is tap (the default), began, moved or ended.
-namespace engine::ui {
+namespace engine::modules {
 
-void addDriverSteps();
+void addUiSteps();
 
-}  // namespace engine::ui
+}  // namespace engine::modules
