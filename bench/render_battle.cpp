@@ -1,0 +1,113 @@
+// The frame preparation of a real battle: N against N units from the game's own templates
+// (eleven mesh parts, dust and blood particle systems and a health bar each), fighting on a
+// flat field, seen by a camera framing the whole battle and lit by a sun with four shadow
+// cascades. Prints, per frame, the CPU time of preparing the scene (culling, batching and
+// the instance data, every shadow cascade included) and of filling the interface overlay
+// (the health bars), median and worst over the frames measured, and what the frame holds.
+//
+//   taskset -c 3 build/bench_render_battle [units per side ...]     (default: 5000)
+//   BENCH_WARM_SECONDS=2 battle seconds before measuring (the armies meet and bleed)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/support/battle_field.h"
+#include "engine/core/log.h"
+#include "engine/modules/modules.h"
+#include "engine/render/camera.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/light.h"
+#include "engine/render/overlay.h"
+#include "engine/render/quality.h"
+#include "engine/ui/interface_renderer.h"
+#include "game/register_types.h"
+
+using namespace engine;
+using Timer = std::chrono::steady_clock;
+
+namespace {
+
+double ms(Timer::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Spread {
+    double median = 0, worst = 0;
+};
+Spread spreadOf(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    s.worst = *std::max_element(v.begin(), v.end());
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    s.median = v[v.size() / 2];
+    return s;
+}
+
+void run(int perSide) {
+    World world;
+    physics::ensurePhysics(world);
+    nav::NavigationSystem navigation(world, nav::NavSettings{});
+    anim::ensureAnimation(world);
+    bench::BattleField field = bench::standBattle(world, navigation, perSide);
+
+    // Over the Knights' flank, looking across both armies.
+    const float depth = 30 + perSide / 40.f;
+    Object& cam = world.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, depth * 0.8f, -depth * 1.4f});
+    cam.setEulerAngles({32, 0, 0});
+    auto& camera = cam.addComponent<Camera>();
+    camera.farClip = 4 * depth;
+    Object& sun = world.createObject("Sun");
+    sun.setEulerAngles({50, -30, 0});
+    sun.addComponent<Light>();
+
+    const double warm = std::getenv("BENCH_WARM_SECONDS") ? std::atof(std::getenv("BENCH_WARM_SECONDS")) : 2;
+    while (world.clock().time < warm) world.frame(Clock::fixedDelta);
+
+    render::FrameBuilder builder;
+    render::CameraFrame frame;
+    builder.build(camera, world, frame);  // warm the batches
+    std::vector<double> scene, overlay;
+    size_t elements = 0;
+    const int frames = std::getenv("BENCH_FRAMES") ? std::atoi(std::getenv("BENCH_FRAMES")) : 30;
+    for (int f = 0; f < frames; ++f) {
+        world.frame(Clock::fixedDelta);
+        const auto t0 = Timer::now();
+        builder.build(camera, world, frame);
+        const auto t1 = Timer::now();
+        Overlay::instance().clear();
+        elements = ui::drawInterface(world, Overlay::instance());
+        const auto t2 = Timer::now();
+        scene.push_back(ms(t1 - t0));
+        overlay.push_back(ms(t2 - t1));
+    }
+    std::vector<double> total(scene.size());
+    for (size_t i = 0; i < scene.size(); ++i) total[i] = scene[i] + overlay[i];
+    const Spread s = spreadOf(scene), o = spreadOf(overlay), t = spreadOf(total);
+    std::printf("%5d v %-5d %9.2f %9.2f %11.2f %11.2f %9.2f %9.2f %10u %7u %9zu %6d/%d\n", perSide, perSide, s.median,
+                s.worst, o.median, o.worst, t.median, t.worst, frame.renderersDrawn,
+                render::FrameBuilder::drawCalls(frame), elements, static_cast<int>(world.countWithTag("Knight")),
+                static_cast<int>(world.countWithTag("Enemy")));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    log::setConsoleLevel(log::Level::Warning);
+    registerEngineTypes();
+    Vexhold::registerAllTypes();
+    content().setRoot(Content::defaultRoot(argv[0]));
+    Quality::setShadowCascades(4);
+    Camera::setScreenSize({1920, 1080});
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {5000};
+    std::printf("%-11s %9s %9s %11s %11s %9s %9s %10s %7s %9s %8s\n", "units", "scene ms", "worst", "overlay ms",
+                "worst", "total ms", "worst", "renderers", "draws", "elements", "left K/E");
+    for (int n : sizes)
+        if (n > 0) run(n);
+    std::printf("goal: total under 4 ms per frame at 5000 v 5000\n");
+    return 0;
+}
