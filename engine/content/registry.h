@@ -50,6 +50,8 @@ struct LoadContext {
     Content* content = nullptr;
     // Finds an object of the file being loaded by its path ("" or "." is the file's root).
     std::function<Object*(const std::string& path)> resolveObject;
+    // Why a path was not found, when the loader knows better than "dangling reference".
+    std::function<std::string(const std::string& path)> explainUnresolved;
     // Work that needs the whole tree (object and component references).
     std::vector<std::function<void()>> fixups;
     std::vector<std::string> brokenDependencies;
