@@ -333,9 +333,11 @@ struct FieldTraits<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>
     static void copy(const Handle<C>& s, Handle<C>& d, const CopyContext& ctx) { d = ctx.remap(s.get()); }
 };
 
-// A reference to a content asset by content path ("Sounds/hit 1"); null for none.
+// A reference to a content asset by content path ("Sounds/hit 1"); null for none. A loaded
+// asset is cached and shared by everyone who names it, so components hold it as
+// std::shared_ptr<const A>; a plain std::shared_ptr<A> is for the engine's own writers.
 template <class A>
-struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, std::remove_const_t<A>>>> {
     static bool load(std::shared_ptr<A>& v, const Json& j, LoadContext& c) {
         v.reset();
         if (j.is_null()) return true;
