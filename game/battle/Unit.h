@@ -25,7 +25,7 @@ public:
     float damage = 10;
     std::string attackTag;
     std::shared_ptr<const engine::Template> ragdoll;
-    std::shared_ptr<engine::AudioClip> runAudio;
+    std::shared_ptr<const engine::AudioClip> runAudio;
     // Filled by the code.
     engine::Handle<engine::Object> currentTarget;
     bool spread = false;
