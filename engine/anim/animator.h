@@ -53,7 +53,7 @@ private:
 
 class Animator : public Component {
 public:
-    std::shared_ptr<AnimatorController> controller;
+    std::shared_ptr<const AnimatorController> controller;
     float speed = 1;
     // Advance on real time, so that the animation plays while the game is paused (menus).
     bool unscaledTime = false;

@@ -26,7 +26,7 @@ int AudioSource::playingCount() const { return audio::mixer().playingCountOf(*th
 
 bool AudioSource::isHeard() const { return audio::mixer().heardCountOf(*this) > 0; }
 
-void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
+void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale) {
     if (!c || !isActiveAndEnabled()) return;
     audio::mixer().play(c, this, volumeScale, false);
 }

@@ -16,7 +16,7 @@ class TypeBuilder;
 
 class AudioSource : public Component {
 public:
-    std::shared_ptr<AudioClip> clip;
+    std::shared_ptr<const AudioClip> clip;
     float volume = 1;  // 0..1
     bool loop = false;
     bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled
@@ -34,7 +34,7 @@ public:
     // The clip or any one-shot of this source is sounding (paused sounds are not).
     bool isPlaying() const;
     // Plays `c` once over whatever this source plays already.
-    void playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
+    void playOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale = 1);
     // How many sounds of this source are sounding now.
     int playingCount() const;
     // Some sound of this source is on the device now (a crowd's loops keep time unheard).

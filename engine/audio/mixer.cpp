@@ -246,7 +246,7 @@ void Mixer::applyVolume(int index) {
     if (c.device >= 0 && deviceOpen_) Mix_Volume(c.device, level);
 }
 
-Voice Mixer::play(const std::shared_ptr<AudioClip>& clip, const AudioSource* owner, float volumeScale, bool loop) {
+Voice Mixer::play(const std::shared_ptr<const AudioClip>& clip, const AudioSource* owner, float volumeScale, bool loop) {
     if (!clip) return {};
     int pick = -1;
     for (int i = 0; i < kChannels && pick < 0; ++i)

@@ -56,7 +56,7 @@ public:
 
     // Starts `clip` for `owner` on a free voice, or on the oldest voice that is not
     // looping when all are busy; an invalid voice when there is none to take.
-    Voice play(const std::shared_ptr<AudioClip>& clip, const AudioSource* owner, float volumeScale, bool loop);
+    Voice play(const std::shared_ptr<const AudioClip>& clip, const AudioSource* owner, float volumeScale, bool loop);
     void stop(Voice v);
     void stopAllOf(const AudioSource& owner);
     void setPausedAllOf(const AudioSource& owner, bool paused);
@@ -86,7 +86,7 @@ public:
 
 private:
     struct Channel {
-        std::shared_ptr<AudioClip> clip;  // kept alive while it sounds
+        std::shared_ptr<const AudioClip> clip;  // kept alive while it sounds
         Handle<AudioSource> owner;
         bool hasOwner = false;
         uint64_t serial = 0;  // 0: free; grows with every start, so smaller is older

@@ -43,7 +43,9 @@ public:
     std::vector<std::string> list(std::string_view folder) const;
 
     // Loads (once) and returns an asset, or null when it is missing or broken; a broken
-    // file is reported in one error line naming the file, line and field.
+    // file is reported in one error line naming the file, line and field. The asset is
+    // cached and shared by every later load of the same path: read it through
+    // load<const T> and keep what one scene or battle changes beside it.
     std::shared_ptr<Asset> loadAsset(std::string_view contentPath);
     template <class T>
     std::shared_ptr<T> load(std::string_view contentPath) {

@@ -162,7 +162,9 @@ std::shared_ptr<Asset> loadAssetRef(LoadContext& ctx, const std::string& path) {
 
 Object* resolveObjectRef(LoadContext& ctx, const std::string& path) {
     Object* o = ctx.resolveObject ? ctx.resolveObject(path) : nullptr;
-    if (!o) ctx.error(fmt::format("dangling reference \"{}\"", path));
+    if (o) return o;
+    std::string why = ctx.explainUnresolved ? ctx.explainUnresolved(path) : std::string();
+    ctx.error(why.empty() ? fmt::format("dangling reference \"{}\"", path) : why);
     return o;
 }
 

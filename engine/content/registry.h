@@ -50,6 +50,8 @@ struct LoadContext {
     Content* content = nullptr;
     // Finds an object of the file being loaded by its path ("" or "." is the file's root).
     std::function<Object*(const std::string& path)> resolveObject;
+    // Why a path was not found, when the loader knows better than "dangling reference".
+    std::function<std::string(const std::string& path)> explainUnresolved;
     // Work that needs the whole tree (object and component references).
     std::vector<std::function<void()>> fixups;
     std::vector<std::string> brokenDependencies;
@@ -331,9 +333,11 @@ struct FieldTraits<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>
     static void copy(const Handle<C>& s, Handle<C>& d, const CopyContext& ctx) { d = ctx.remap(s.get()); }
 };
 
-// A reference to a content asset by content path ("Sounds/hit 1"); null for none.
+// A reference to a content asset by content path ("Sounds/hit 1"); null for none. A loaded
+// asset is cached and shared by everyone who names it, so components hold it as
+// std::shared_ptr<const A>; a plain std::shared_ptr<A> is for the engine's own writers.
 template <class A>
-struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, std::remove_const_t<A>>>> {
     static bool load(std::shared_ptr<A>& v, const Json& j, LoadContext& c) {
         v.reset();
         if (j.is_null()) return true;

@@ -45,8 +45,16 @@ bool readScene(std::string_view name, std::vector<std::unique_ptr<Object>>& root
                 if (slash == std::string::npos) return r.get();
                 if (Object* o = r->findChild(path.substr(slash + 1))) return o;
             }
-            // Objects kept from earlier scenes can be named too.
-            return world().findByPath(path);
+            // Objects kept across scene loads can be named too; the rest of the running scene
+            // goes when this one comes in, and a reference to it would read empty.
+            Object* o = world().findByPath(path);
+            return o && o->root().keptAcrossScenes() ? o : nullptr;
+        };
+        ctx.explainUnresolved = [](const std::string& path) -> std::string {
+            if (!world().findByPath(path)) return {};
+            return fmt::format("\"{}\" belongs to the scene being left, which unloads it; only objects kept across "
+                               "scene loads can be named from another scene",
+                               path);
         };
         ctx.runFixups();
     }

@@ -23,7 +23,7 @@ class MeshRenderer : public Component, public Animatable {
 public:
     ~MeshRenderer() override;
     std::shared_ptr<Mesh> mesh;
-    std::shared_ptr<Material> material;
+    std::shared_ptr<const Material> material;
     ColorChoice color;
     ShaderChoice shader;
     bool castShadows = true;

@@ -69,7 +69,7 @@ public:
     float angle = 25;
     int maxParticles = 1000;
     bool additive = false;  // glowing sparks and fire add their light
-    std::shared_ptr<Texture> texture;  // the soft round sprite when null
+    std::shared_ptr<const Texture> texture;  // the soft round sprite when null
 
     struct Particle {
         Vec3 position;  // in the simulation space

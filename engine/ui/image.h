@@ -31,7 +31,7 @@ namespace engine::ui {
 
 class Image : public Graphic {
 public:
-    std::shared_ptr<Sprite> sprite;
+    std::shared_ptr<const Sprite> sprite;
     ImageType type = ImageType::Simple;  // "imageType" in content
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;     // 0: from the left (bottom); 1: from the right (top)

@@ -16,7 +16,7 @@ Vec3 arrowLaunchForce(const Vec3& a, const Vec3& t, float k) {
     return {0, (t.y - a.y) * 45 + d * 12, d * 55 * k};
 }
 
-Object* spawnArrow(Object& shooter, const std::shared_ptr<engine::Template>& arrow, Object* spawner) {
+Object* spawnArrow(Object& shooter, const std::shared_ptr<const engine::Template>& arrow, Object* spawner) {
     if (!arrow || !arrow->root || !spawner) return nullptr;
     Object& a = engine::instantiate(*arrow, spawner->position(), spawner->rotation());
     if (auto* ar = a.getComponent<Arrow>()) {

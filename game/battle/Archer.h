@@ -16,7 +16,7 @@ engine::Vec3 arrowLaunchForce(const engine::Vec3& shooter, const engine::Vec3& t
 
 class Archer : public engine::Component {
 public:
-    std::shared_ptr<engine::Template> arrow;
+    std::shared_ptr<const engine::Template> arrow;
     engine::Handle<engine::Object> arrowSpawner;
     engine::Handle<engine::Object> animationArrow;
     bool shooting = false;
@@ -34,7 +34,7 @@ public:
 
 class Archer_Ek : public engine::Component {
 public:
-    std::shared_ptr<engine::Template> arrow;
+    std::shared_ptr<const engine::Template> arrow;
     engine::Handle<engine::Object> arrowSpawner;
     float Force_Percent = 1;
     engine::Handle<engine::Object> newArrow;
@@ -47,7 +47,7 @@ public:
 class Arrow : public engine::Component {
 public:
     engine::Handle<engine::Object> arrowOwner;
-    std::shared_ptr<engine::Template> arrowExplosion_refabs;
+    std::shared_ptr<const engine::Template> arrowExplosion_refabs;
     float myDamage = 0;
     std::string Attack_Tag;
 
@@ -57,7 +57,7 @@ public:
 };
 
 // Spawns an arrow at the spawner's pose, owned by `shooter`; null without template or spawner.
-engine::Object* spawnArrow(engine::Object& shooter, const std::shared_ptr<engine::Template>& arrow,
+engine::Object* spawnArrow(engine::Object& shooter, const std::shared_ptr<const engine::Template>& arrow,
                            engine::Object* spawner);
 // Gives a fresh arrow its launch force toward the shooter's current target; returns the distance.
 float launchArrow(engine::Object& shooter, engine::Object& arrow, const engine::Vec3& target, float forwardFactor);

@@ -15,8 +15,8 @@ public:
     static GameManager* instance() { return instance_.get(); }
     static void setInstance(GameManager* g) { instance_ = g; }
 
-    std::shared_ptr<engine::Template> Blood_Prefabs;
-    std::shared_ptr<engine::Template> Blood_in_Ground;
+    std::shared_ptr<const engine::Template> Blood_Prefabs;
+    std::shared_ptr<const engine::Template> Blood_in_Ground;
     engine::Handle<engine::Object> objBlood_Pool;
     engine::Handle<engine::Object> objBlood_Ground;
     engine::Handle<engine::Object> obj_Dead_Unit;

@@ -12,7 +12,7 @@ namespace Vexhold {
 
 class OnSlapHit : public engine::Component {
 public:
-    std::vector<std::shared_ptr<engine::AudioClip>> SoundHits;
+    std::vector<std::shared_ptr<const engine::AudioClip>> SoundHits;
     std::vector<engine::Handle<engine::ParticleSystem>> ParticleHit_Effects;
     engine::ui::UiEvent<> SlapEvent;
     float ForceHit = 0;

@@ -24,8 +24,8 @@ public:
     float lives = 100;
     float damage = 10;
     std::string attackTag;
-    std::shared_ptr<engine::Template> ragdoll;
-    std::shared_ptr<engine::AudioClip> runAudio;
+    std::shared_ptr<const engine::Template> ragdoll;
+    std::shared_ptr<const engine::AudioClip> runAudio;
     // Filled by the code.
     engine::Handle<engine::Object> currentTarget;
     bool spread = false;

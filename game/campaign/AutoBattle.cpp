@@ -29,11 +29,15 @@ bool isRanged(const engine::Template& t) {
 }  // namespace
 
 std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
+    const auto data = LevelData::load();
+    return data ? defaultArmy(*data, levelIndex) : std::vector<ArmyEntry>();
+}
+
+std::vector<ArmyEntry> AutoBattle::defaultArmy(const LevelData& data, int levelIndex) {
     std::vector<ArmyEntry> out;
-    auto data = LevelData::load();
-    if (!data || levelIndex < 0 || levelIndex >= static_cast<int>(data->levels.size())) return out;
-    const EnemyArmyLevel& level = data->levels[static_cast<size_t>(levelIndex)];
-    const auto knights = engine::content().loadAll<engine::Template>("Knights");
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(data.levels.size())) return out;
+    const EnemyArmyLevel& level = data.levels[static_cast<size_t>(levelIndex)];
+    const auto knights = engine::content().loadAll<const engine::Template>("Knights");
     struct Choice {
         std::string name;
         int cost;
@@ -42,14 +46,14 @@ std::vector<ArmyEntry> AutoBattle::defaultArmy(int levelIndex) {
     std::vector<Choice> roster;
     for (size_t i = 0; i < knights.size(); ++i) {
         const bool on = i < level.list_knightEnable.size() && level.list_knightEnable[i];
-        const int cost = i < data->list_knightCosts.size() ? data->list_knightCosts[i] : 0;
+        const int cost = i < data.list_knightCosts.size() ? data.list_knightCosts[i] : 0;
         if (on && cost > 0) roster.push_back({knights[i]->name(), cost, isRanged(*knights[i])});
     }
     if (roster.empty()) return out;
     // Stand them on the controller's placement grid (mirrored from the Enemy army).
     const CharacterPlacement* cp = CharacterPlacement::instance();
     const Vec3 c = cp ? cp->gridCenter : Vec3(20, 0, 0);
-    const int g = cp && cp->gridSize > 0 ? cp->gridSize : 2 * std::max(1, data->gridSize);
+    const int g = cp && cp->gridSize > 0 ? cp->gridSize : 2 * std::max(1, data.gridSize);
     const size_t capacity = static_cast<size_t>(g * g);
     // Buy at random from the roster (the seed decides), keeping about a third ranged, until
     // the coins or the grid run out.
@@ -117,7 +121,7 @@ void AutoBattle::placeKnights() {
     CharacterPlacement* cp = CharacterPlacement::instance();
     if (army.empty()) army = defaultArmy(engine::prefs().getInt("level", 0));
     for (const ArmyEntry& e : army) {
-        auto t = engine::content().load<engine::Template>("Knights/" + e.unit);
+        auto t = engine::content().load<const engine::Template>("Knights/" + e.unit);
         if (!t) {
             engine::log::error("Army: there is no unit \"" + e.unit + "\" in the Knights folder");
             continue;
@@ -183,10 +187,8 @@ void AutoBattle::update() {
             if (EnemyArmy* e = enemyArmy_.get(); e && !e->spawningDone()) return;
             if (arrivedAt_ < 0) arrivedAt_ = w.clock().time;
             if (w.clock().time - arrivedAt_ < startDelay) return;
-            if (spread) {
-                if (CharacterPlacement* cp = CharacterPlacement::instance(); cp && cp->levelData)
-                    cp->levelData->spreadUnits = *spread;
-            }
+            if (spread)
+                if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->spreadOverride = spread;
             placeKnights();
             startBattle();
             phase_ = Phase::Fighting;

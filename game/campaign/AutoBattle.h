@@ -15,6 +15,7 @@
 namespace Vexhold {
 
 class EnemyArmy;
+class LevelData;
 
 struct BattleResult {
     std::string winner;  // "Knight", "Enemy" (also when both sides fall together) or "none" (time limit)
@@ -53,6 +54,7 @@ public:
     // The army the level's roster and coin budget buy: melee in front, ranged behind. About
     // a third of it ranged, however many units the placement grid holds.
     static std::vector<ArmyEntry> defaultArmy(int levelIndex);
+    static std::vector<ArmyEntry> defaultArmy(const LevelData& data, int levelIndex);
 
 private:
     enum class Phase { Arriving, Fighting, Done };

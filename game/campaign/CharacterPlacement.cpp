@@ -101,6 +101,7 @@ void CharacterPlacement::awake() {
             return;
         }
     }
+    useGrid = levelData->grid;
     mobile = anActiveTouchPadExists();
     if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
@@ -108,7 +109,7 @@ void CharacterPlacement::awake() {
         const engine::Vec3 a = army->object().position();
         gridCenter = {-a.x, a.y, a.z};
     }
-    if (levelData && levelData->grid) {
+    if (useGrid) {
         createBorder();
         initializeGrid();
     } else if (engine::Object* b = gridButton.get()) {

@@ -2,6 +2,7 @@
 // The controller of a campaign level scene: the placement screen, then the battle.
 // This file holds its data; its operations live beside it, one concern per file.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
 
     // Scene wiring beside the placement screen's own.
     engine::Handle<engine::anim::Animator> transition;
-    std::shared_ptr<engine::Template> gridCell;
+    std::shared_ptr<const engine::Template> gridCell;
     engine::Handle<engine::Object> gridButton;
     engine::Handle<engine::ui::Text> coinsText;
     engine::Handle<engine::ui::Text> levelInfo;
@@ -38,6 +39,11 @@ public:
     engine::Handle<engine::Object> border;
     EnemyArmyLevel enemyArmyLevel;
     std::vector<Knight_Class> list_knight_Class_current;
+
+    // The spread attack switch of this battle when it is not the level data's (a measured
+    // battle's --spread); it goes with the battle and leaves the shared level data alone.
+    std::optional<bool> spreadOverride;
+    bool spreadUnits() const { return spreadOverride.value_or(levelData && levelData->spreadUnits); }
 
     // The frozen state of placement and the active state of battle.
     void disableUnit(engine::Object* unit);

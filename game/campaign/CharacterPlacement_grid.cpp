@@ -20,7 +20,7 @@ using engine::Object;
 using engine::Vec3;
 
 bool CharacterPlacement::withinGrid(const Vec3& position) const {
-    if (!levelData || !levelData->grid) return true;
+    if (!useGrid) return true;
     return placementGrid().contains(position);
 }
 

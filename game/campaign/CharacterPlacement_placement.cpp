@@ -48,7 +48,7 @@ Vec3 CharacterPlacement::getPosition() {
     if (preview && !preview->activeSelf()) preview->setActive(true);
     const bool snapping = levelData && !levelData->snappingKey.empty() && engine::Input::isKeyName(levelData->snappingKey) &&
                           engine::input().getKey(levelData->snappingKey);
-    if (!snapping && !(levelData && levelData->grid)) return *hit;
+    if (!snapping && !useGrid) return *hit;
     return placement::snapToCellCentre(*hit);
 }
 
@@ -63,7 +63,7 @@ void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
     if (!row || !row->deployableTroops || !row->deployableTroops->root) return;
     placement::standPlacedUnit(*this, *row->deployableTroops, position, row->troopCosts);
     showCoins(coinsText.get(), coins);
-    if (levelData && levelData->grid) {
+    if (useGrid) {
         if (Object* cell = gridCellAt(positionToGridIndex(position)); cell && cell->childCount() > 0) {
             Object* picture = cell->child(0);
             picture->setActive(true);
@@ -84,7 +84,7 @@ void CharacterPlacement::eraseUnit(const Vec3& position, bool clearing, bool era
     engine::world().destroy(*u);
     if (row >= 0 && row < static_cast<int>(troops.size())) coins += troops[static_cast<size_t>(row)].troopCosts;
     showCoins(coinsText.get(), coins);
-    if (levelData && levelData->grid)
+    if (useGrid)
         if (Object* cell = gridCellAt(positionToGridIndex(position)); cell && cell->childCount() > 0)
             cell->child(0)->setActive(false);
 }

@@ -46,7 +46,7 @@ void CharacterPlacement::Ek_XacDinhTroops_Knight_From_LevelData() {
     const int level = GLOBAL_VALUE::CurrentLevel();
     if (level < 0 || level >= static_cast<int>(levelData->levels.size())) return;
     enemyArmyLevel = levelData->levels[static_cast<size_t>(level)];
-    knights = engine::content().loadAll<engine::Template>("Knights");
+    knights = engine::content().loadAll<const engine::Template>("Knights");
     list_knight_Class_current.resize(knights.size());
     // Entries past the end of a parallel list read as off, free and without a picture;
     // the level data refuses such lists when it loads, so this only guards code-made data.
@@ -58,7 +58,7 @@ void CharacterPlacement::Ek_XacDinhTroops_Knight_From_LevelData() {
         row.Image = at(levelData->customKnightImages, i, std::shared_ptr<engine::Texture>());
         row.cost = at(levelData->list_knightCosts, i, 0);
         Troop t;
-        t.deployableTroops = engine::content().load<engine::Template>("Knights/" + row.name_prefab);
+        t.deployableTroops = engine::content().load<const engine::Template>("Knights/" + row.name_prefab);
         t.isEnable = row.isEnable;
         t.troopCosts = row.cost;
         if (row.Image) t.buttonImage = engine::ui::Sprite::create(row.Image, {0, 0, 116, 116}, {0.5f, 0.5f});

@@ -40,7 +40,7 @@ void activateUnit(Object* unit) {
     for (auto* animator : unit->getComponentsInChildren<engine::anim::Animator>(true)) animator->setBool("Start", true);
 }
 
-void CharacterPlacement::disableUnit(Object* unit) { freezeUnit(unit, levelData && levelData->spreadUnits); }
+void CharacterPlacement::disableUnit(Object* unit) { freezeUnit(unit, spreadUnits()); }
 
 void CharacterPlacement::enableUnit(Object* unit) { activateUnit(unit); }
 

@@ -29,7 +29,7 @@ void EnemyArmy::start() {
 
 engine::Sequence EnemyArmy::spawnEnemies(int levelIndex) {
     // Keep the level alive while the sequence runs, whatever happens to the field.
-    const std::shared_ptr<LevelData> data = levelData;
+    const std::shared_ptr<const LevelData> data = levelData;
     const EnemyArmyLevel& level = data->levels[static_cast<size_t>(levelIndex)];
     const int g = level.gridSize;
     const float s = 2;

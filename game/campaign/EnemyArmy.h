@@ -15,7 +15,7 @@ class CharacterPlacement;
 
 class EnemyArmy : public engine::Component {
 public:
-    std::shared_ptr<LevelData> levelData;
+    std::shared_ptr<const LevelData> levelData;
     std::vector<engine::Handle<engine::Object>> spawnedEnemies;
     engine::Handle<CharacterPlacement> characterPlacement;
 

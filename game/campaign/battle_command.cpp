@@ -148,7 +148,7 @@ std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std:
         const ArmyEntry& e = army[i];
         const std::string where = fmt::format("{}:{}: field 'units/{}'", file, lines[i], i);
         const std::string path = "Knights/" + e.unit;
-        if (!engine::content().exists(path) || !engine::content().load<engine::Template>(path))
+        if (!engine::content().exists(path) || !engine::content().load<const engine::Template>(path))
             return fmt::format("{}: there is no unit \"{}\" in the Knights folder", where, e.unit);
         engine::physics::RaycastHit hit;
         if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))

@@ -44,7 +44,7 @@ void selectRow(C& c, std::vector<Row>& rows, int index) {
 
 // The stats texts show `unit`; no template leaves them.
 template <class C>
-void showUnitStats(C& c, const std::shared_ptr<engine::Template>& unit) {
+void showUnitStats(C& c, const std::shared_ptr<const engine::Template>& unit) {
     if (!unit) return;
     showStats(*unit, {c.statsName.get(), c.statsDamage.get(), c.statsHealth.get(), c.statsRange.get(), c.statsSpeed.get()});
 }
@@ -167,7 +167,7 @@ void toggleEraseMode(C& c) {
 // the way back, and there is no erase button.
 template <class C>
 void useTouchLayout(C& c) {
-    if (c.levelData) c.levelData->grid = true;
+    c.useGrid = true;
     if (auto* t = c.gridButtonText.get()) t->text = "3D view";
     if (auto* g = c.grid.get()) g->setBool("show", true);
     if (auto* e = c.eraseButton.get()) e->object().setActive(false);

@@ -39,7 +39,7 @@ void colourTab(engine::ui::Image* button, const engine::Color& fill, const engin
 
 }  // namespace
 
-bool pointerOnBattleGround(const LevelData* data, Object* preview, Vec3& out) {
+bool pointerOnBattleGround(const LevelData* data, bool useGrid, Object* preview, Vec3& out) {
     const std::optional<Vec3> hit = groundUnderPointer();
     if (!hit) {
         if (preview && preview->activeSelf()) preview->setActive(false);
@@ -49,7 +49,7 @@ bool pointerOnBattleGround(const LevelData* data, Object* preview, Vec3& out) {
     if (preview && !preview->activeSelf()) preview->setActive(true);
     const bool snapping = data && !data->snappingKey.empty() && engine::Input::isKeyName(data->snappingKey) &&
                           engine::input().getKey(data->snappingKey);
-    out = (snapping || (data && data->grid)) ? snapToCellCentre(*hit) : *hit;
+    out = (snapping || useGrid) ? snapToCellCentre(*hit) : *hit;
     return true;
 }
 

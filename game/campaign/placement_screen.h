@@ -19,7 +19,7 @@ namespace Vexhold::placement {
 // The point of the battle ground under the pointer, snapped to cell centres while the
 // snapping key is held or the grid is on. False when the pointer is off the ground (no
 // hit, another tag) or over the interface. Shows the preview on the ground, hides it off.
-bool pointerOnBattleGround(const LevelData* data, engine::Object* preview, engine::Vec3& out);
+bool pointerOnBattleGround(const LevelData* data, bool useGrid, engine::Object* preview, engine::Vec3& out);
 
 // A new indicator tile in `color` (scaled flat); erase mode takes its first child away.
 engine::Object* makeTile(const engine::Template* indicator, const engine::Color& color, bool erasing);

@@ -25,8 +25,8 @@ struct ScreenFields {
     engine::Handle<engine::anim::Animator> grid;
     engine::Handle<engine::anim::Animator> cameraAnimator;
     engine::Handle<engine::Object> characterPanel;  // the roster buttons are its only children
-    std::shared_ptr<engine::Template> button;
-    std::shared_ptr<engine::Template> indicator;
+    std::shared_ptr<const engine::Template> button;
+    std::shared_ptr<const engine::Template> indicator;
     engine::Handle<engine::Object> characterStatsPanel;
     engine::Handle<engine::Object> topDownMapPanel;
     engine::Handle<engine::ui::Image> eraseButton;
@@ -48,14 +48,18 @@ struct ScreenFields {
     int coins = 0;
     bool battleStarted = false;
     bool erasingUsingKey = false;
-    std::shared_ptr<LevelData> levelData;
+    // Shared with every scene that loads it: read only. What one screen changes of it
+    // lives in the fields beside it (useGrid).
+    std::shared_ptr<const LevelData> levelData;
+    // Placing by the cells of the grid: the level data's `grid`, or always in touch play.
+    bool useGrid = false;
     bool characterStats = false;
     bool mobile = false;
     int gridSize = 0;
     bool isSoundClick_Unit_Enable = true;
     engine::Handle<engine::Object> NomalCamera;
     engine::Handle<engine::Object> Mobile_Manager;
-    std::vector<std::shared_ptr<engine::Template>> knights;
+    std::vector<std::shared_ptr<const engine::Template>> knights;
 };
 
 // Registers the wiring and the placing state both controllers show to content, and the
@@ -85,6 +89,7 @@ void reflectScreen(engine::TypeBuilder<C>& t) {
         .field("speedSetting", &C::speedSetting)
         .field("gridPanel", &C::gridPanel)
         .field("levelData", &C::levelData)
+        .field("useGrid", &C::useGrid)
         .field("selected", &C::selected)
         .field("rotation", &C::rotation)
         .field("placedUnits", &C::placedUnits)

@@ -39,7 +39,7 @@ void TroopSB::reflect(engine::TypeBuilder<TroopSB>& t) {
         .field("button", &TroopSB::button);
 }
 
-std::shared_ptr<LevelData> LevelData::load() { return engine::content().load<LevelData>("Level data"); }
+std::shared_ptr<const LevelData> LevelData::load() { return engine::content().load<const LevelData>("Level data"); }
 
 void LevelData::reflect(engine::TypeBuilder<LevelData>& t) {
     t.field("levels", &LevelData::levels)

@@ -24,10 +24,10 @@ struct Knight_Class {
 // One campaign level.
 struct EnemyArmyLevel {
     int gridSize = 0;
-    std::vector<std::shared_ptr<engine::Template>> units;  // null entries leave their cell empty
+    std::vector<std::shared_ptr<const engine::Template>> units;  // null entries leave their cell empty
     int playerCoins = 0;
     std::string scene;
-    std::vector<std::shared_ptr<engine::Template>> knights;
+    std::vector<std::shared_ptr<const engine::Template>> knights;
     std::vector<bool> list_knightEnable;
     std::vector<Knight_Class> list_knight_Class;
     static void reflect(engine::TypeBuilder<EnemyArmyLevel>& t);
@@ -36,7 +36,7 @@ struct EnemyArmyLevel {
 // One campaign roster button.
 struct Troop {
     bool isEnable = false;
-    std::shared_ptr<engine::Template> deployableTroops;
+    std::shared_ptr<const engine::Template> deployableTroops;
     int troopCosts = 0;
     std::shared_ptr<engine::ui::Sprite> buttonImage;
     engine::Handle<engine::Object> button;
@@ -46,8 +46,8 @@ struct Troop {
 // One sandbox roster button: a Knight-side and an Enemy-side unit of the same index.
 struct TroopSB {
     bool isEnable = false;
-    std::shared_ptr<engine::Template> deployableKnights;
-    std::shared_ptr<engine::Template> deployableEnemies;
+    std::shared_ptr<const engine::Template> deployableKnights;
+    std::shared_ptr<const engine::Template> deployableEnemies;
     int shopCosts = 0;
     int troopCosts = 0;
     std::shared_ptr<engine::ui::Sprite> buttonImage;
@@ -84,7 +84,7 @@ public:
     bool spreadUnits = false;
 
     // The asset at "Level data", or null when it is missing or of another kind.
-    static std::shared_ptr<LevelData> load();
+    static std::shared_ptr<const LevelData> load();
     // What the game relies on of a loaded table (parallel lists as long as the "Knights"
     // folder, scenes in the build list); false after one error naming the field.
     bool validate(engine::LoadContext& ctx) const;

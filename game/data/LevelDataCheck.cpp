@@ -9,7 +9,7 @@ namespace {
 // The number of templates in `folder`, or -1 with `why` set when one of them is broken.
 int templatesIn(const char* folder, std::string& why) {
     std::string skipped;
-    const auto all = engine::content().loadAll<engine::Template>(folder, &skipped);
+    const auto all = engine::content().loadAll<const engine::Template>(folder, &skipped);
     if (!skipped.empty()) {
         why = fmt::format("the template \"{}\" failed to load, and the level data matches the {} folder by position", skipped, folder);
         return -1;

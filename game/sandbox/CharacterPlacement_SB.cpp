@@ -35,6 +35,7 @@ void CharacterPlacement_SB::reflect(engine::TypeBuilder<CharacterPlacement_SB>& 
 void CharacterPlacement_SB::awake() {
     setInstance(this);
     if (!levelData) levelData = LevelData::load();
+    useGrid = levelData && levelData->grid;
     mobile = anActiveTouchPadExists();
     if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;

@@ -38,7 +38,7 @@ public:
     // Filled by the code, beside the placing state.
     std::vector<TroopSB> TroopSBs;
     engine::Vec3 gridCenter{30, 0, 0};
-    std::vector<std::shared_ptr<engine::Template>> enemies;
+    std::vector<std::shared_ptr<const engine::Template>> enemies;
     // The side the switch shows: true for the Knight side (red).
     bool placingKnights = true;
 

@@ -21,7 +21,7 @@ using engine::Vec3;
 
 namespace {
 
-const std::shared_ptr<engine::Template>& sideTemplate(const TroopSB& row, bool knights) {
+const std::shared_ptr<const engine::Template>& sideTemplate(const TroopSB& row, bool knights) {
     return knights ? row.deployableKnights : row.deployableEnemies;
 }
 
@@ -29,12 +29,12 @@ const std::shared_ptr<engine::Template>& sideTemplate(const TroopSB& row, bool k
 
 Vec3 CharacterPlacement_SB::getPosition() {
     Vec3 p;
-    placement::pointerOnBattleGround(levelData.get(), currentDemoCharacter.get(), p);
+    placement::pointerOnBattleGround(levelData.get(), useGrid, currentDemoCharacter.get(), p);
     return p;
 }
 
 bool CharacterPlacement_SB::withinGrid(const Vec3& position) const {
-    if (!levelData || !levelData->grid) return true;
+    if (!useGrid) return true;
     if (placement::Grid{gridSize, gridCenter}.contains(position)) return true;
     // Touch play places both sides through cells: the blue half has its own square, the
     // red one mirrored across x = 0.

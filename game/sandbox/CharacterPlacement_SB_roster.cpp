@@ -18,8 +18,8 @@ namespace Vexhold {
 using engine::Object;
 
 void CharacterPlacement_SB::Ek_XacDinhTroops_Knight_From_LevelData() {
-    knights = engine::content().loadAll<engine::Template>("Knights");
-    enemies = engine::content().loadAll<engine::Template>("Enemies");
+    knights = engine::content().loadAll<const engine::Template>("Knights");
+    enemies = engine::content().loadAll<const engine::Template>("Enemies");
     TroopSBs.clear();
     if (!levelData) return;
     if (enemies.size() < knights.size())
@@ -28,8 +28,8 @@ void CharacterPlacement_SB::Ek_XacDinhTroops_Knight_From_LevelData() {
     auto at = [](const auto& list, size_t i, auto fallback) { return i < list.size() ? list[i] : fallback; };
     for (size_t i = 0; i < knights.size(); ++i) {
         TroopSB row;
-        row.deployableKnights = engine::content().load<engine::Template>("Knights/" + knights[i]->name());
-        if (i < enemies.size()) row.deployableEnemies = engine::content().load<engine::Template>("Enemies/" + enemies[i]->name());
+        row.deployableKnights = engine::content().load<const engine::Template>("Knights/" + knights[i]->name());
+        if (i < enemies.size()) row.deployableEnemies = engine::content().load<const engine::Template>("Enemies/" + enemies[i]->name());
         row.troopCosts = at(levelData->list_knightCosts, i, 0);
         if (auto image = at(levelData->customKnightImages, i, std::shared_ptr<engine::Texture>()))
             row.buttonImage = engine::ui::Sprite::create(image, {0, 0, 116, 116}, {0.5f, 0.5f});

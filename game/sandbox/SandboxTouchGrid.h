@@ -26,7 +26,7 @@ public:
     engine::Handle<engine::ui::Text> hint;       // the screen's help text, told about taps
     std::string touchHint = "Tap a cell to place a unit there, tap it again to take it back. "
                             "The side switch picks red or blue.";
-    std::shared_ptr<engine::Template> gridCell;  // a button whose first child is the picture
+    std::shared_ptr<const engine::Template> gridCell;  // a button whose first child is the picture
     float cellSize = 50;                         // canvas units at 1080p: a finger's width
     std::string redTitle = "Red half: tap a cell";
     std::string blueTitle = "Blue half: tap a cell";

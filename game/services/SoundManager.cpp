@@ -25,7 +25,7 @@ void SoundManager::awake() { setInstance(this); }
 
 void SoundManager::start() { AuSource = object().getComponent<engine::AudioSource>(); }
 
-void SoundManager::sound(std::shared_ptr<engine::AudioClip> _clip) {
+void SoundManager::sound(std::shared_ptr<const engine::AudioClip> _clip) {
     if (AuSource && _clip) AuSource->playOneShot(_clip);
 }
 
@@ -43,7 +43,7 @@ void SoundManager::soundNotEnoughCoin() { playSlot(6); }
 void SoundManager::soundMenuBeep() { playSlot(7); }
 void SoundManager::soundSquish() { playSlot(8); }
 
-engine::AudioSource* SoundManager::limitedSound(const std::shared_ptr<engine::AudioClip>& clip) {
+engine::AudioSource* SoundManager::limitedSound(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (!clip) return nullptr;
     engine::Object& me = object();
     if (static_cast<int>(me.childCount()) > Max_Total_Sound) return nullptr;
@@ -58,11 +58,11 @@ engine::AudioSource* SoundManager::limitedSound(const std::shared_ptr<engine::Au
     return &source;
 }
 
-void SoundManager::sound_and_kill(std::shared_ptr<engine::AudioClip> _clip) {
+void SoundManager::sound_and_kill(std::shared_ptr<const engine::AudioClip> _clip) {
     if (engine::AudioSource* s = limitedSound(_clip)) s->playOneShot(_clip);
 }
 
-void SoundManager::sound_and_kill(std::shared_ptr<engine::AudioClip> _clip, const engine::Vec3& _at) {
+void SoundManager::sound_and_kill(std::shared_ptr<const engine::AudioClip> _clip, const engine::Vec3& _at) {
     engine::AudioSource* s = limitedSound(_clip);
     if (!s) return;
     s->object().setPosition(_at);

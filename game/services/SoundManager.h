@@ -17,15 +17,15 @@ public:
     static void setInstance(SoundManager* s) { instance_ = s; }
 
     engine::Handle<engine::AudioSource> AuSource;
-    std::vector<std::shared_ptr<engine::AudioClip>> myClips;
-    std::vector<std::shared_ptr<engine::AudioClip>> clipSlapHits;
+    std::vector<std::shared_ptr<const engine::AudioClip>> myClips;
+    std::vector<std::shared_ptr<const engine::AudioClip>> clipSlapHits;
     int MaxSound_Similar = 3;
     int Max_Total_Sound = 10;
 
-    void sound(std::shared_ptr<engine::AudioClip> _clip);
-    void sound_and_kill(std::shared_ptr<engine::AudioClip> _clip);
+    void sound(std::shared_ptr<const engine::AudioClip> _clip);
+    void sound_and_kill(std::shared_ptr<const engine::AudioClip> _clip);
     // The same limited sound, heard from `_at` in the scene (a blow where it lands).
-    void sound_and_kill(std::shared_ptr<engine::AudioClip> _clip, const engine::Vec3& _at);
+    void sound_and_kill(std::shared_ptr<const engine::AudioClip> _clip, const engine::Vec3& _at);
     // How far a blow carries at full volume before it fades with distance.
     float hitSoundReach = 18;
     void soundSlapHit();
@@ -47,7 +47,7 @@ public:
 
 private:
     void playSlot(size_t slot);
-    engine::AudioSource* limitedSound(const std::shared_ptr<engine::AudioClip>& clip);
+    engine::AudioSource* limitedSound(const std::shared_ptr<const engine::AudioClip>& clip);
     static inline engine::Handle<SoundManager> instance_;
 };
 

@@ -27,15 +27,15 @@ public:
     engine::Color disabledButtonColor{0.5f, 0.5f, 0.5f, 1};
     // Holds the pages; its parent is the level select screen, whose animator takes "effect".
     engine::Handle<engine::Object> levelPanelParent;
-    std::shared_ptr<engine::Template> levelPanel;   // one page
-    std::shared_ptr<engine::Template> levelButton;  // one level: a text, a child "Lock", a shadow, an image, a button
+    std::shared_ptr<const engine::Template> levelPanel;   // one page
+    std::shared_ptr<const engine::Template> levelButton;  // one level: a text, a child "Lock", a shadow, an image, a button
     engine::Handle<engine::ui::Text> title;
     engine::Handle<engine::ui::Text> pageNumber;  // optional: "2 / 24" under the pages
     int maxLevelsPerPage = 10;
     engine::Handle<engine::Object> leftButton, rightButton;
     engine::Handle<engine::Object> howToPlay, credits;
     engine::Handle<engine::anim::Animator> transition;  // the full-screen fade ("fade")
-    std::shared_ptr<LevelData> levelData;
+    std::shared_ptr<const LevelData> levelData;
     engine::Handle<engine::Object> currentLevelPanel;
     std::string lastScene;
     std::vector<engine::Handle<engine::Object>> levelPanels;

@@ -12,7 +12,7 @@ namespace Vexhold {
 
 // One unit of a round: the template, where it stands and which way it looks.
 struct SkirmishPlace {
-    std::shared_ptr<engine::Template> unit;
+    std::shared_ptr<const engine::Template> unit;
     engine::Vec3 position{0, 0, 0};
     float facing = 0;  // degrees about y
     static void reflect(engine::TypeBuilder<SkirmishPlace>& t);

@@ -20,7 +20,7 @@ struct Soldier : engine::Component {
     engine::Handle<engine::Object> health;
     engine::Handle<engine::Object> friendOutside;
     std::vector<engine::Handle<engine::Object>> parts;
-    std::shared_ptr<engine::Template> ragdoll;
+    std::shared_ptr<const engine::Template> ragdoll;
     Stats stats;
     int hits = 0;
     std::string lastMessage;

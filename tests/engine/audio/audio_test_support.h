@@ -16,7 +16,7 @@
 namespace testing_support {
 
 // A 440 Hz tone of `seconds` at 8000 Hz.
-inline std::shared_ptr<engine::AudioClip> tone(float seconds, const char* name = "tone") {
+inline std::shared_ptr<const engine::AudioClip> tone(float seconds, const char* name = "tone") {
     std::vector<int16_t> s(static_cast<size_t>(std::lround(seconds * 8000)));
     for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / 8000));
     return engine::AudioClip::fromSamples(name, s, 8000);
@@ -34,7 +34,7 @@ protected:
         engine::Audio::setMuted(false);
     }
 
-    engine::AudioSource& source(const std::shared_ptr<engine::AudioClip>& clip = nullptr, bool loop = false) {
+    engine::AudioSource& source(const std::shared_ptr<const engine::AudioClip>& clip = nullptr, bool loop = false) {
         engine::Object& o = world.createObject("Speaker");
         auto& s = o.addComponent<engine::AudioSource>();
         s.clip = clip;

@@ -85,7 +85,7 @@ protected:
         if (!audio::mixer().openDevice(why)) GTEST_SKIP() << "no audio device: " << why;
     }
     void TearDown() override { audio::mixer().closeDevice(); }
-    AudioSource& at(Vec3 p, const std::shared_ptr<AudioClip>& clip, bool loop) {
+    AudioSource& at(Vec3 p, const std::shared_ptr<const AudioClip>& clip, bool loop) {
         AudioSource& s = source(clip, loop);
         s.object().setPosition(p);
         s.spatial = true;

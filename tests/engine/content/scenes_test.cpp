@@ -63,4 +63,37 @@ TEST_F(Scenes, UnknownOrBrokenSceneChangesNothing) {
     EXPECT_NE(world.find("Army/Left"), nullptr);
 }
 
+// A scene may name an object of the scene before it only when that object is kept across
+// scene loads: anything else goes with the old scene and the reference would read empty.
+TEST_F(Scenes, ReferenceToAKeptObjectOfTheSceneBeforeResolves) {
+    ASSERT_TRUE(scenes::loadNow("First"));
+    Object* keeper = world.find("Keeper");
+    keeper->keepAcrossScenes();
+    Object& badge = world.createObject("Badge", keeper);
+    ASSERT_TRUE(scenes::loadNow("Names the keeper"));
+    for (auto& l : logs.lines) EXPECT_NE(l.level, log::Level::Error) << l.text;
+    auto* s = world.find("Newcomer")->getComponent<Soldier>();
+    EXPECT_EQ(s->friendOutside.get(), keeper);
+    ASSERT_EQ(s->parts.size(), 1u);
+    EXPECT_EQ(s->parts[0].get(), &badge);
+}
+
+TEST_F(Scenes, ReferenceToAnObjectOfTheSceneBeforeThatIsNotKeptIsALoadError) {
+    ASSERT_TRUE(scenes::loadNow("First"));
+    Handle<Object> left(world.find("Army/Left"));
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(scenes::loadNow("Names the army"));
+    EXPECT_TRUE(logs.containsError("scenes/Names the army.json:7: field 'objects/0/components/0/friendOutside': "
+                                   "\"Army/Left\" belongs to the scene being left"));
+    EXPECT_TRUE(logs.containsError("Scene \"Names the army\" was not loaded"));
+    // Refused as a whole: the running scene stays as it was.
+    EXPECT_EQ(scenes::activeName(), "First");
+    EXPECT_TRUE(left);
+    EXPECT_EQ(world.find("Newcomer"), nullptr);
+    // Loaded first, with no scene before it, the same name is simply not there.
+    world.clear();
+    EXPECT_FALSE(scenes::loadNow("Names the army"));
+    EXPECT_TRUE(logs.containsError("field 'objects/0/components/0/friendOutside': dangling reference \"Army/Left\""));
+}
+
 }  // namespace

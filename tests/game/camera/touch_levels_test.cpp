@@ -16,6 +16,7 @@
 #include "game/camera/CamJoystick.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "tests/support/battle_world.h"
+#include "tests/support/level_data_file.h"
 #include "tests/support/screen_box.h"
 #include "tests/support/touch_play.h"
 
@@ -49,8 +50,11 @@ protected:
 TEST_P(TouchLevels, TouchPlayMakesTheTouchPlacementScreen) {
     CharacterPlacement& c = load(true);
     EXPECT_TRUE(c.mobile);
+    EXPECT_TRUE(c.useGrid);
+    // The grid is this screen's: the level data every scene shares stays as its file says.
     ASSERT_TRUE(c.levelData);
-    EXPECT_TRUE(c.levelData->grid);
+    EXPECT_EQ(c.levelData, Vexhold::LevelData::load());
+    EXPECT_EQ(testing_support::levelDataFields(*c.levelData), testing_support::levelDataFieldsFromFile());
     ASSERT_TRUE(c.grid);
     EXPECT_TRUE(c.grid->getBool("show")) << "the grid view starts shown";
     ASSERT_TRUE(c.gridButtonText);
@@ -71,6 +75,17 @@ TEST_P(TouchLevels, DesktopPlayKeepsThePointerScreen) {
     CharacterPlacement& c = load(false);
     EXPECT_FALSE(c.mobile);
     EXPECT_EQ(world.findObjectOfType<Vexhold::CamJoystick>(), nullptr);
+}
+
+// The level data is one copy for the whole run: what touch play switches on stays with
+// its screen, and the next level played with a pointer is laid out as authored.
+TEST_P(TouchLevels, ALevelPlayedByPointerAfterTouchPlayIsAsAuthored) {
+    load(true);
+    CharacterPlacement& c = load(false);
+    EXPECT_FALSE(c.mobile);
+    ASSERT_TRUE(c.levelData);
+    EXPECT_EQ(c.useGrid, c.levelData->grid);
+    EXPECT_EQ(testing_support::levelDataFields(*Vexhold::LevelData::load()), testing_support::levelDataFieldsFromFile());
 }
 
 TEST_P(TouchLevels, TouchTargetsAreAFingerWideAndThePadIsLeftFree) {

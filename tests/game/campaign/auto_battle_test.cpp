@@ -27,18 +27,15 @@ class DefaultArmy : public testing_support::BattleWorld {};
 // Every level's bought army fits the grid and the budget and, where the roster has ranged
 // units, keeps about a third of them, also when the budget would buy more than the grid holds.
 TEST_F(DefaultArmy, KeepsTheRostersMixWithinTheGridAndTheBudget) {
-    auto data = LevelData::load();
-    ASSERT_TRUE(data);
-    const auto knights = engine::content().loadAll<engine::Template>("Knights");
-    const size_t capacity = static_cast<size_t>(4 * data->gridSize * data->gridSize);
-    // The last level, once more with a budget far beyond what the grid holds.
-    ASSERT_EQ(LevelData::load(), data) << "the level table is loaded once and shared";
+    const auto shared = LevelData::load();
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(LevelData::load(), shared) << "the level table is loaded once and shared";
+    const auto knights = engine::content().loadAll<const engine::Template>("Knights");
+    // The shipped table, and the last level once more with a budget far beyond what the grid holds.
+    auto data = std::make_shared<LevelData>(*shared);
     data->levels.push_back(data->levels.back());
     data->levels.back().playerCoins *= 20;
-    struct Restore {
-        std::shared_ptr<LevelData> d;
-        ~Restore() { d->levels.pop_back(); }
-    } restore{data};
+    const size_t capacity = static_cast<size_t>(4 * data->gridSize * data->gridSize);
     bool someFilledTheGrid = false;
     for (size_t level = 0; level < data->levels.size(); ++level) {
         const EnemyArmyLevel& l = data->levels[level];
@@ -48,7 +45,7 @@ TEST_F(DefaultArmy, KeepsTheRostersMixWithinTheGridAndTheBudget) {
                 rosterHasRanged = true;
         for (uint64_t seed : {1u, 2u, 3u}) {
             engine::random().seed(seed);
-            const std::vector<ArmyEntry> army = AutoBattle::defaultArmy(static_cast<int>(level));
+            const std::vector<ArmyEntry> army = AutoBattle::defaultArmy(*data, static_cast<int>(level));
             ASSERT_FALSE(army.empty()) << "level " << level + 1;
             EXPECT_LE(army.size(), capacity) << "level " << level + 1;
             someFilledTheGrid = someFilledTheGrid || army.size() == capacity;

@@ -481,7 +481,8 @@ TEST_F(TouchPlay, AnActivePadForcesTheGridShowsItAndMakesNoPreview) {
     addTouchPad();
     CharacterPlacement& cp = open();
     EXPECT_TRUE(cp.mobile);
-    EXPECT_TRUE(data->grid);
+    EXPECT_TRUE(cp.useGrid);
+    EXPECT_FALSE(data->grid) << "the level data is shared by every scene: touch play leaves it as it was";
     EXPECT_EQ(cp.gridPanel->childCount(), 101u);
     EXPECT_EQ(cp.gridButtonText->text, "3D view");
     EXPECT_TRUE(cp.grid->getBool("show"));

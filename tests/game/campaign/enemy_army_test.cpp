@@ -25,7 +25,7 @@ protected:
         data = std::make_shared<LevelData>();
         data->spawnDelay = 0.5f;
     }
-    EnemyArmy& army(std::vector<std::shared_ptr<engine::Template>> units, int g, Vec3 at = {-20, 0, 0}) {
+    EnemyArmy& army(std::vector<std::shared_ptr<const engine::Template>> units, int g, Vec3 at = {-20, 0, 0}) {
         auto level = std::make_shared<LevelData>();
         level->spawnDelay = data->spawnDelay;
         level->spreadUnits = data->spreadUnits;
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(Formation, EntriesLandColumnByColumnOnTheGround) {
-    auto& a = army(std::vector<std::shared_ptr<engine::Template>>(9, marker), 3);
+    auto& a = army(std::vector<std::shared_ptr<const engine::Template>>(9, marker), 3);
     a.spawnedEnemies.clear();
     world.frame(0.01f);  // the first unit arrives in the first frame
     ASSERT_EQ(a.spawnedEnemies.size(), 1u);

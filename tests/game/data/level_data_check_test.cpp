@@ -12,7 +12,7 @@ namespace {
 class LevelDataCheck : public testing_support::BattleWorld {
 protected:
     LevelDataCheck() { data = LevelData::load(); }
-    std::shared_ptr<LevelData> data;
+    std::shared_ptr<const LevelData> data;
 };
 
 TEST_F(LevelDataCheck, TheShippedLevelDataMatchesItsFolders) {

@@ -26,7 +26,7 @@ protected:
     }
     size_t count() const { return sm->object().childCount(); }
     SoundManager* sm = nullptr;
-    std::shared_ptr<engine::AudioClip> clip, other;
+    std::shared_ptr<const engine::AudioClip> clip, other;
 };
 
 TEST_F(Limiter, TotalLimitIsCheckedBeforeTheNewChild) {

@@ -44,7 +44,7 @@ protected:
     }
     engine::AudioSource* source = nullptr;
     SoundManager* sm = nullptr;
-    std::shared_ptr<engine::AudioClip> clip;
+    std::shared_ptr<const engine::AudioClip> clip;
     CharacterPlacement* cp = nullptr;
     Ek_MenuManager* m = nullptr;
     std::vector<engine::Object*> place_;

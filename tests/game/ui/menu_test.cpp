@@ -62,9 +62,10 @@ protected:
         m.activeButtonColor = kActive;
         m.disabledButtonColor = kDisabled;
         m.maxLevelsPerPage = perPage;
-        m.levelPanel = std::make_shared<engine::Template>();
-        m.levelPanel->root = std::make_unique<engine::Object>("Page");
-        m.levelButton = std::make_shared<engine::Template>();
+        auto page = std::make_shared<engine::Template>();
+        page->root = std::make_unique<engine::Object>("Page");
+        m.levelPanel = page;
+        auto button = std::make_shared<engine::Template>();
         auto b = std::make_unique<engine::Object>("Level");
         b->addComponent<engine::ui::Image>();
         b->addComponent<engine::ui::Button>();
@@ -75,7 +76,8 @@ protected:
         frame->adoptChild(std::move(text));
         b->adoptChild(std::move(frame));
         b->adoptChild(std::make_unique<engine::Object>("Lock"));
-        m.levelButton->root = std::move(b);
+        button->root = std::move(b);
+        m.levelButton = button;
         holder.setActive(true);
         frames(1);
         return m;
