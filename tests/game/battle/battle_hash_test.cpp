@@ -12,6 +12,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/app/app.h"
+#include "engine/modules/modules.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -111,7 +112,7 @@ PlayedBattle playBattle(int level, uint64_t seed) {
     engine::physics::resetLayerCollisions();
     {
         engine::App app(ao);
-        EXPECT_EQ(app.run(hooks), 0);
+        EXPECT_EQ(app.run(engine::enginePlatform(), hooks), 0);
     }
     engine::anim::setPoseWriting(true);
     engine::physics::resetLayerCollisions();
