@@ -1,7 +1,6 @@
 #include "engine/anim/animation_system.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "engine/anim/animator.h"
 
@@ -51,12 +50,11 @@ void AnimationSystem::animate(float dt) {
 
 AnimationSystem& ensureAnimation(World& world) {
     if (auto* s = world.system<AnimationSystem>()) return *s;
-    // Systems made here live until a later world at the same address asks again, or to
-    // the end of the program; they never touch their world once it is gone.
-    static std::unordered_map<World*, std::unique_ptr<AnimationSystem>> made;
-    auto& slot = made[&world];
-    slot = std::make_unique<AnimationSystem>(world, false);
-    return *slot;
+    // The world keeps the system it was given here and frees it after its objects.
+    auto made = std::make_unique<AnimationSystem>(world, false);
+    AnimationSystem& ref = *made;
+    world.keepSystem(std::move(made));
+    return ref;
 }
 
 }  // namespace engine::anim

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -42,9 +44,27 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world the game runs in (the latest one made that still exists).
+    // The world the game runs in: the one whose frame (or object creation, activation or
+    // teardown) is under way, else the latest one made that still exists. With no world at
+    // all, current() throws std::logic_error and currentOrNull() is null.
     static World& current();
     static World* currentOrNull();
+
+    // State of type T that belongs to this world alone (the enabled renderers, cameras,
+    // lights, the physics scenes, ...): made empty on first use, freed after the world's
+    // objects and systems are gone, so components leaving during teardown still find it.
+    template <class T>
+    T& local() {
+        auto& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<Local<T>>();
+        return static_cast<Local<T>&>(*slot).value;
+    }
+    // The state of type T when it was made, else null.
+    template <class T>
+    const T* findLocal() const {
+        auto it = locals_.find(std::type_index(typeid(T)));
+        return it == locals_.end() ? nullptr : &static_cast<const Local<T>&>(*it->second).value;
+    }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -147,6 +167,14 @@ private:
     friend class Object;
     friend class Component;
     struct SequenceRecord;
+    struct LocalBase {
+        virtual ~LocalBase() = default;
+    };
+    template <class T>
+    struct Local : LocalBase {
+        T value{};
+    };
+    class RunningScope;
 
     void bringToLife(Object& root);
     void settleActivity(Object& root);
@@ -168,7 +196,6 @@ private:
     void armRecord(SequenceRecord& r);
     void pruneSequences();
 
-    World* previous_ = nullptr;
     Clock clock_;
     Random random_;
     double fixedAccumulator_ = 0;
@@ -193,6 +220,7 @@ private:
     std::string sceneName_;
     int sceneIndex_ = -1;
     bool quit_ = false;
+    std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;
 };
 
 inline World& world() { return World::current(); }

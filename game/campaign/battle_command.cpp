@@ -20,7 +20,6 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
-#include "engine/physics/layers.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataCheck.h"
@@ -278,8 +277,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         int rc;
         {
             // Every battle starts from the engine's first state, as in a process of its own:
-            // the last battle's units switched layer pairs off.
-            engine::physics::resetLayerCollisions();
+            // its world comes with its own layer matrix, untouched by the last battle's units.
             engine::App app(ao);
             rc = app.run(hooks);
         }
