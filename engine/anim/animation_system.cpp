@@ -7,14 +7,17 @@
 namespace engine::anim {
 
 namespace {
-bool& poseWritingFlag() {
-    static bool on = true;
-    return on;
-}
+// Left out of a world, its animators write their poses.
+struct PosesOff {
+    bool off = false;
+};
 }  // namespace
 
-void setPoseWriting(bool on) { poseWritingFlag() = on; }
-bool poseWriting() { return poseWritingFlag(); }
+void setPoseWriting(World& world, bool on) { world.local<PosesOff>().off = !on; }
+bool poseWriting(const World& world) {
+    const PosesOff* p = world.findLocal<PosesOff>();
+    return !p || !p->off;
+}
 
 AnimationSystem::AnimationSystem(World& world, bool detachOnDestroy) : world_(&world), detach_(detachOnDestroy) {
     world.addSystem(this);

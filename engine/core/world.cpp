@@ -80,6 +80,11 @@ World::~World() {
     if (worlds().running == this) worlds().running = nullptr;
 }
 
+size_t World::newLocalSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 World& World::current() {
     World* w = currentOrNull();
     if (!w) throw std::logic_error("engine::World::current(): no world exists; the code needs an engine::World of its own");

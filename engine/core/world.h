@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -55,15 +53,18 @@ public:
     // objects and systems are gone, so components leaving during teardown still find it.
     template <class T>
     T& local() {
-        auto& slot = locals_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_unique<Local<T>>();
-        return static_cast<Local<T>&>(*slot).value;
+        const size_t slot = localSlot<T>();
+        if (slot >= locals_.size()) locals_.resize(slot + 1);
+        auto& p = locals_[slot];
+        if (!p) p = std::make_unique<Local<T>>();
+        return static_cast<Local<T>&>(*p).value;
     }
     // The state of type T when it was made, else null.
     template <class T>
     const T* findLocal() const {
-        auto it = locals_.find(std::type_index(typeid(T)));
-        return it == locals_.end() ? nullptr : &static_cast<const Local<T>&>(*it->second).value;
+        const size_t slot = localSlot<T>();
+        if (slot >= locals_.size() || !locals_[slot]) return nullptr;
+        return &static_cast<const Local<T>&>(*locals_[slot]).value;
     }
 
     Clock& clock() { return clock_; }
@@ -175,6 +176,13 @@ private:
         T value{};
     };
     class RunningScope;
+    // Each type of per-world state has a slot number of its own, the same in every world.
+    static size_t newLocalSlot();
+    template <class T>
+    static size_t localSlot() {
+        static const size_t slot = newLocalSlot();
+        return slot;
+    }
 
     void bringToLife(Object& root);
     void settleActivity(Object& root);
@@ -220,7 +228,7 @@ private:
     std::string sceneName_;
     int sceneIndex_ = -1;
     bool quit_ = false;
-    std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;
+    std::vector<std::unique_ptr<LocalBase>> locals_;  // by slot
 };
 
 inline World& world() { return World::current(); }

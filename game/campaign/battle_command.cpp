@@ -246,7 +246,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             engine::prefs().setInt("level", o.level - 1);
             // Nothing shows or reads the units' limbs here: their blows and shots still come
             // from the animators' events.
-            engine::anim::setPoseWriting(false);
+            engine::anim::setPoseWriting(app.world(), false);
             // Made before the scene, so it starts before the scene's objects do.
             engine::Object& link = app.world().createObject("Battle command");
             link.keepAcrossScenes();
