@@ -30,13 +30,16 @@ bool isAlive(const World* w) {
 // through World::current() sees the world it belongs to even with other worlds alive.
 class World::RunningScope {
 public:
-    explicit RunningScope(World& w) : previous_(worlds().running) { worlds().running = &w; }
-    ~RunningScope() { worlds().running = isAlive(previous_) ? previous_ : nullptr; }
+    explicit RunningScope(World& w) : previous_(worlds().running), changed_(previous_ != &w) { worlds().running = &w; }
+    ~RunningScope() {
+        if (changed_) worlds().running = isAlive(previous_) ? previous_ : nullptr;
+    }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
 
 private:
     World* previous_;
+    bool changed_;  // false inside a scope of the same world: nothing to undo
 };
 
 void Sequence::promise_type::unhandled_exception() {
@@ -61,10 +64,8 @@ struct World::SequenceRecord {
     bool running = false;
 };
 
-World::World() {
-    worlds().alive.push_back(this);
-    // A world made while another one's frame runs is not current until its own work starts.
-}
+// A world made during another one's frame becomes current once that frame is over.
+World::World() { worlds().alive.push_back(this); }
 
 World::~World() {
     {
