@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -264,6 +265,30 @@ TEST(WorldCurrent, WithNoWorldItIsAnErrorNotAHiddenWorld) {
     }
     EXPECT_EQ(World::currentOrNull(), nullptr);
     EXPECT_THROW(World::current(), std::logic_error);
+}
+
+// Makes a second world from inside its own world's frame, as a menu starting a headless
+// battle would, and notes which world was current just after.
+class WorldMaker : public Component {
+public:
+    std::unique_ptr<World> made;
+    World* currentAfter = nullptr;
+    void update() override {
+        if (made) return;
+        made = std::make_unique<World>();
+        currentAfter = World::currentOrNull();
+    }
+};
+
+TEST(WorldCurrent, AWorldMadeDuringAFrameTakesOverOnceTheFrameIsDone) {
+    World a;
+    WorldMaker& maker = a.createObject("Menu").addComponent<WorldMaker>();
+    a.frame(0.1f);
+    ASSERT_TRUE(maker.made);
+    EXPECT_EQ(maker.currentAfter, &a);  // the rest of a's frame still runs in a
+    EXPECT_EQ(World::currentOrNull(), maker.made.get());
+    maker.made.reset();
+    EXPECT_EQ(World::currentOrNull(), &a);
 }
 
 }  // namespace
