@@ -104,7 +104,7 @@ Figures run(int perSide) {
     engine::nav::NavigationSystem nav(world, navSettings);
     engine::anim::ensureAnimation(world);
     // As `vexhold battle` runs them: no limb poses, the same events.
-    engine::anim::setPoseWriting(std::getenv("BENCH_POSES") != nullptr);
+    engine::anim::setPoseWriting(world, std::getenv("BENCH_POSES") != nullptr);
 
     const float width = 40 + perSide / 8.f;
     Object& ground = world.createObject("Battle ground");

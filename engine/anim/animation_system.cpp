@@ -1,21 +1,23 @@
 #include "engine/anim/animation_system.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "engine/anim/animator.h"
 
 namespace engine::anim {
 
 namespace {
-bool& poseWritingFlag() {
-    static bool on = true;
-    return on;
-}
+// Left out of a world, its animators write their poses.
+struct PosesOff {
+    bool off = false;
+};
 }  // namespace
 
-void setPoseWriting(bool on) { poseWritingFlag() = on; }
-bool poseWriting() { return poseWritingFlag(); }
+void setPoseWriting(World& world, bool on) { world.local<PosesOff>().off = !on; }
+bool poseWriting(const World& world) {
+    const PosesOff* p = world.findLocal<PosesOff>();
+    return !p || !p->off;
+}
 
 AnimationSystem::AnimationSystem(World& world, bool detachOnDestroy) : world_(&world), detach_(detachOnDestroy) {
     world.addSystem(this);
@@ -51,12 +53,11 @@ void AnimationSystem::animate(float dt) {
 
 AnimationSystem& ensureAnimation(World& world) {
     if (auto* s = world.system<AnimationSystem>()) return *s;
-    // Systems made here live until a later world at the same address asks again, or to
-    // the end of the program; they never touch their world once it is gone.
-    static std::unordered_map<World*, std::unique_ptr<AnimationSystem>> made;
-    auto& slot = made[&world];
-    slot = std::make_unique<AnimationSystem>(world, false);
-    return *slot;
+    // The world keeps the system it was given here and frees it after its objects.
+    auto made = std::make_unique<AnimationSystem>(world, false);
+    AnimationSystem& ref = *made;
+    world.keepSystem(std::move(made));
+    return ref;
 }
 
 }  // namespace engine::anim

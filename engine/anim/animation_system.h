@@ -34,11 +34,11 @@ private:
     std::vector<Handle<Animator>> animators_;
 };
 
-// Whether animators write their poses (on by default). A run that shows nothing and reads
-// no pose, such as a batch of headless battles, may switch it off: states, times,
-// transitions and events go on exactly the same.
-void setPoseWriting(bool on);
-bool poseWriting();
+// Whether the animators of `world` write their poses (on by default). A world that shows
+// nothing and reads no pose, such as a headless battle, may switch it off: states, times,
+// transitions and events go on exactly the same. Other worlds keep their poses.
+void setPoseWriting(World& world, bool on);
+bool poseWriting(const World& world);
 
 // The animation system of `world`, made and plugged in on first use (tests use it on a
 // bare world; the application installs it with install()).

@@ -8,6 +8,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine::anim {
 
@@ -17,11 +18,11 @@ namespace {
 constexpr long long kMaxEventLoops = 256;
 
 // Handles of the components an event is sent to, gathered before the first call so that
-// components added or removed by a call do not disturb the walk.
-std::vector<Handle<Component>>& eventReceivers() {
-    static std::vector<Handle<Component>> list;
-    return list;
-}
+// components added or removed by a call do not disturb the walk. One stack per world,
+// shared by the nested calls of its animators.
+struct EventReceivers {
+    std::vector<Handle<Component>> list;
+};
 }  // namespace
 
 Animator::EventOutcome Animator::fireEvents(const AnimationClip& clip, double from, double to) {
@@ -52,7 +53,9 @@ Animator::EventOutcome Animator::fireEvents(const AnimationClip& clip, double fr
 Animator::EventOutcome Animator::fireEvent(const AnimationEvent& ev, const AnimationClip& clip) {
     const Handle<Animator> self(this);
     const uint32_t serial = stateSerial_;
-    auto& receivers = eventReceivers();
+    std::vector<Handle<Component>> offWorld;
+    World* world = object().world();
+    auto& receivers = world ? world->local<EventReceivers>().list : offWorld;
     const size_t begin = receivers.size();  // calls may animate other objects' events in turn
     for (auto& c : object().components()) receivers.emplace_back(c.get());
     const size_t end = receivers.size();

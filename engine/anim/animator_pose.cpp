@@ -143,7 +143,7 @@ void Animator::write(size_t ch, CurveProperty kind, const float* v) {
 
 void Animator::applyPose() {
     poseDirty_ = false;
-    if (!poseWriting()) return;
+    if (const World* w = object().world(); w && !poseWriting(*w)) return;
     const AnimatorState& cur = prepared_->states[current_.state];
     float v[4];
     if (previous_.state < 0) {

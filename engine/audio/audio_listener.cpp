@@ -4,29 +4,31 @@
 #include <vector>
 
 #include "engine/content/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
 namespace {
-std::vector<AudioListener*>& listening() {
-    static std::vector<AudioListener*> list;
-    return list;
-}
+// The enabled listeners of one world, in the order they were enabled.
+struct Listening {
+    std::vector<AudioListener*> list;
+};
 void forget(AudioListener* l) {
-    auto& e = listening();
-    e.erase(std::remove(e.begin(), e.end(), l), e.end());
+    if (World* w = l->object().world()) std::erase(w->local<Listening>().list, l);
 }
 }  // namespace
 
-AudioListener* AudioListener::current() {
-    for (AudioListener* l : listening())
-        if (l->isActiveAndEnabled()) return l;
+AudioListener* AudioListener::current(const World& world) {
+    if (const Listening* l = world.findLocal<Listening>())
+        for (AudioListener* a : l->list)
+            if (a->isActiveAndEnabled()) return a;
     return nullptr;
 }
 
 void AudioListener::onEnable() {
     forget(this);
-    listening().push_back(this);
+    if (World* w = object().world()) w->local<Listening>().list.push_back(this);
 }
 
 void AudioListener::onDisable() { forget(this); }

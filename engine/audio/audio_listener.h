@@ -11,8 +11,8 @@ class TypeBuilder;
 
 class AudioListener : public Component {
 public:
-    // The listener that hears the scene now, or null.
-    static AudioListener* current();
+    // The listener that hears the scene of `world` now, or null.
+    static AudioListener* current(const World& world);
     void onEnable() override;
     void onDisable() override;
     ~AudioListener() override;

@@ -23,8 +23,8 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::frameUpdate(float) {
-    AudioListener* l = AudioListener::current();
-    if (!l || l->object().world() != &world_) {
+    AudioListener* l = AudioListener::current(world_);
+    if (!l) {
         mixer().refresh();
         return;
     }

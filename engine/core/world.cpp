@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -10,11 +11,36 @@
 namespace engine {
 
 namespace {
-World*& currentWorld() {
-    static World* w = nullptr;
+// The worlds alive, oldest first, and the one at work now (null: the latest alive).
+struct Worlds {
+    std::vector<World*> alive;
+    World* running = nullptr;
+};
+Worlds& worlds() {
+    static Worlds w;
     return w;
 }
+bool isAlive(const World* w) {
+    const auto& a = worlds().alive;
+    return std::find(a.begin(), a.end(), w) != a.end();
+}
 }  // namespace
+
+// Makes `w` the current world while it calls its objects' code, so that code reached
+// through World::current() sees the world it belongs to even with other worlds alive.
+class World::RunningScope {
+public:
+    explicit RunningScope(World& w) : previous_(worlds().running), changed_(previous_ != &w) { worlds().running = &w; }
+    ~RunningScope() {
+        if (changed_) worlds().running = isAlive(previous_) ? previous_ : nullptr;
+    }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    World* previous_;
+    bool changed_;  // false inside a scope of the same world: nothing to undo
+};
 
 void Sequence::promise_type::unhandled_exception() {
     try {
@@ -38,28 +64,39 @@ struct World::SequenceRecord {
     bool running = false;
 };
 
-World::World() : previous_(currentWorld()) { currentWorld() = this; }
+// A world made during another one's frame becomes current once that frame is over.
+World::World() { worlds().alive.push_back(this); }
 
 World::~World() {
-    clear();
-    while (!keptSystems_.empty()) {
-        removeSystem(keptSystems_.back().get());
-        keptSystems_.pop_back();
+    {
+        RunningScope scope(*this);
+        clear();
+        while (!keptSystems_.empty()) {
+            removeSystem(keptSystems_.back().get());
+            keptSystems_.pop_back();
+        }
+        locals_.clear();
     }
-    if (currentWorld() == this) currentWorld() = previous_;
+    std::erase(worlds().alive, this);
+    if (worlds().running == this) worlds().running = nullptr;
+}
+
+size_t World::newLocalSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 World& World::current() {
-    World* w = currentWorld();
-    if (!w) {
-        // A world always exists for engine code to run in.
-        static World fallback;
-        return fallback;
-    }
+    World* w = currentOrNull();
+    if (!w) throw std::logic_error("engine::World::current(): no world exists; the code needs an engine::World of its own");
     return *w;
 }
 
-World* World::currentOrNull() { return currentWorld(); }
+World* World::currentOrNull() {
+    const Worlds& w = worlds();
+    if (w.running) return w.running;
+    return w.alive.empty() ? nullptr : w.alive.back();
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -68,6 +105,7 @@ Object& World::createObject(std::string name, Object* parent) {
 }
 
 Object& World::adopt(std::unique_ptr<Object> root, Object* parent) {
+    RunningScope scope(*this);
     Object& ref = *root;
     root->parent_ = parent;
     if (parent)
@@ -114,6 +152,7 @@ void World::bringToLife(Object& root) {
 }
 
 void World::adoptAll(std::vector<std::unique_ptr<Object>> list) {
+    RunningScope scope(*this);
     std::vector<Handle<Object>> adopted;
     for (auto& r : list) {
         Object& ref = *r;
@@ -137,6 +176,7 @@ void World::awaken(Component& c) {
 }
 
 void World::enable(Component& c) {
+    RunningScope scope(*this);
     if (c.enableCalled_ || c.destroyQueued_) return;
     c.enableCalled_ = true;
     if (!c.started_) pendingStart_.push_back(&c);
@@ -144,12 +184,14 @@ void World::enable(Component& c) {
 }
 
 void World::disable(Component& c) {
+    RunningScope scope(*this);
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
     c.onDisable();
 }
 
 void World::componentAdded(Component& c) {
+    RunningScope scope(*this);
     Object& o = *c.object_;
     if (!o.activeInHierarchy_ || o.destroyQueued_) return;
     awaken(c);
@@ -157,6 +199,7 @@ void World::componentAdded(Component& c) {
 }
 
 void World::objectActivityChanged(Object& o, bool nowActive) {
+    RunningScope scope(*this);
     ++layoutVersion_;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -379,6 +422,7 @@ void World::flushDestroyed() {
 }
 
 void World::clear() {
+    RunningScope scope(*this);
     // Tear everything down with its callbacks, as a scene unload would.
     for (auto& r : roots_) r->persistent_ = false;
     unloadScene();
@@ -388,6 +432,7 @@ void World::clear() {
 }
 
 void World::unloadScene() {
+    RunningScope scope(*this);
     for (auto& r : roots_)
         if (!r->persistent_) destroy(*r);
     std::erase_if(delayedDestroy_, [](auto& kv) {
@@ -471,6 +516,7 @@ void World::runFixedSteps() {
 }
 
 void World::frame(float unscaledDelta) {
+    RunningScope scope(*this);
     if (unscaledDelta < 0) unscaledDelta = 0;
     clock_.frameCount++;
     clock_.unscaledDeltaTime = unscaledDelta;

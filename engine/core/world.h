@@ -42,9 +42,30 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world the game runs in (the latest one made that still exists).
+    // The world the game runs in: the one whose frame (or object creation, activation or
+    // teardown) is under way, else the latest one made that still exists. With no world at
+    // all, current() throws std::logic_error and currentOrNull() is null.
     static World& current();
     static World* currentOrNull();
+
+    // State of type T that belongs to this world alone (the enabled renderers, cameras,
+    // lights, the physics scenes, ...): made empty on first use, freed after the world's
+    // objects and systems are gone, so components leaving during teardown still find it.
+    template <class T>
+    T& local() {
+        const size_t slot = localSlot<T>();
+        if (slot >= locals_.size()) locals_.resize(slot + 1);
+        auto& p = locals_[slot];
+        if (!p) p = std::make_unique<Local<T>>();
+        return static_cast<Local<T>&>(*p).value;
+    }
+    // The state of type T when it was made, else null.
+    template <class T>
+    const T* findLocal() const {
+        const size_t slot = localSlot<T>();
+        if (slot >= locals_.size() || !locals_[slot]) return nullptr;
+        return &static_cast<const Local<T>&>(*locals_[slot]).value;
+    }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -147,6 +168,21 @@ private:
     friend class Object;
     friend class Component;
     struct SequenceRecord;
+    struct LocalBase {
+        virtual ~LocalBase() = default;
+    };
+    template <class T>
+    struct Local : LocalBase {
+        T value{};
+    };
+    class RunningScope;
+    // Each type of per-world state has a slot number of its own, the same in every world.
+    static size_t newLocalSlot();
+    template <class T>
+    static size_t localSlot() {
+        static const size_t slot = newLocalSlot();
+        return slot;
+    }
 
     void bringToLife(Object& root);
     void settleActivity(Object& root);
@@ -168,7 +204,6 @@ private:
     void armRecord(SequenceRecord& r);
     void pruneSequences();
 
-    World* previous_ = nullptr;
     Clock clock_;
     Random random_;
     double fixedAccumulator_ = 0;
@@ -193,6 +228,7 @@ private:
     std::string sceneName_;
     int sceneIndex_ = -1;
     bool quit_ = false;
+    std::vector<std::unique_ptr<LocalBase>> locals_;  // by slot
 };
 
 inline World& world() { return World::current(); }

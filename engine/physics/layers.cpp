@@ -1,31 +1,27 @@
-// The layer collision matrix, shared by every physics world of the game.
+// The layer collision matrix of each world.
 #include "engine/physics/layers.h"
 
-#include <array>
-
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/detail/bullet_scene.h"
 
 namespace engine::physics {
 
 namespace {
-// ignored[a] has bit b set when layers a and b do not touch.
-std::array<LayerMask, kLayerCount>& ignored() {
-    static std::array<LayerMask, kLayerCount> m{};
-    return m;
-}
 bool validLayer(int l) { return l >= 0 && l < kLayerCount; }
-void refilterScenes() {
-    for (detail::BulletScene* s : detail::BulletScene::all()) s->refilterAll();
+void refilterScenes(World& world) {
+    for (detail::BulletScene* s : detail::BulletScene::of(world)) s->refilterAll();
 }
 }  // namespace
 
-void ignoreLayerCollision(int a, int b, bool ignore) {
+const LayerMatrix& layerMatrix(World& world) { return world.local<LayerMatrix>(); }
+
+void ignoreLayerCollision(World& world, int a, int b, bool ignore) {
     if (!validLayer(a) || !validLayer(b)) {
         log::errorf("physics: ignoreLayerCollision({}, {}): a layer is 0 to 31", a, b);
         return;
     }
-    auto& m = ignored();
+    auto& m = world.local<LayerMatrix>().ignored;
     if (((m[size_t(a)] & layerBit(b)) != 0) == ignore) return;
     if (ignore) {
         m[size_t(a)] |= layerBit(b);
@@ -34,17 +30,21 @@ void ignoreLayerCollision(int a, int b, bool ignore) {
         m[size_t(a)] &= ~layerBit(b);
         m[size_t(b)] &= ~layerBit(a);
     }
-    refilterScenes();
+    refilterScenes(world);
 }
 
-bool layersIgnored(int a, int b) {
+bool layersIgnored(World& world, int a, int b) {
     if (!validLayer(a) || !validLayer(b)) return false;
-    return (ignored()[size_t(a)] & layerBit(b)) != 0;
+    return layerMatrix(world).ignores(a, b);
 }
 
-void resetLayerCollisions() {
-    ignored().fill(0);
-    refilterScenes();
+void resetLayerCollisions(World& world) {
+    world.local<LayerMatrix>().ignored.fill(0);
+    refilterScenes(world);
 }
+
+void ignoreLayerCollision(int a, int b, bool ignore) { ignoreLayerCollision(World::current(), a, b, ignore); }
+bool layersIgnored(int a, int b) { return layersIgnored(World::current(), a, b); }
+void resetLayerCollisions() { resetLayerCollisions(World::current()); }
 
 }  // namespace engine::physics

@@ -13,29 +13,42 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> c;
-    return c;
-}
+// The enabled cameras of one world, in the order they were enabled.
+struct EnabledCameras {
+    std::vector<Camera*> list;
+};
+// The window's size: one screen for the whole program, whichever world draws on it.
 Vec2& screen() {
     static Vec2 s{1280, 720};
     return s;
 }
 }  // namespace
 
-const std::vector<Camera*>& Camera::enabledCameras() { return cameras(); }
+const std::vector<Camera*>& Camera::enabledCameras(const World& world) {
+    if (const auto* c = world.findLocal<EnabledCameras>()) return c->list;
+    static const std::vector<Camera*> none;
+    return none;
+}
 
-Camera::~Camera() { std::erase(cameras(), this); }
+Camera::~Camera() { Camera::onDisable(); }
 
 void Camera::onEnable() {
-    if (std::find(cameras().begin(), cameras().end(), this) == cameras().end()) cameras().push_back(this);
+    World* w = object().world();
+    if (!w) return;
+    auto& list = w->local<EnabledCameras>().list;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
-void Camera::onDisable() { std::erase(cameras(), this); }
+void Camera::onDisable() {
+    if (World* w = object().world()) std::erase(w->local<EnabledCameras>().list, this);
+}
 
 Camera* Camera::main() {
     World* w = World::currentOrNull();
-    if (!w) return nullptr;
-    for (Object* o : w->findWithTag("MainCamera"))
+    return w ? main(*w) : nullptr;
+}
+
+Camera* Camera::main(const World& world) {
+    for (Object* o : world.findWithTag("MainCamera"))
         for (Camera* c : o->getComponents<Camera>())
             if (c->isActiveAndEnabled()) return c;
     return nullptr;

@@ -33,8 +33,10 @@ public:
     // before the screen's cameras, so interface images show this frame's picture.
     std::shared_ptr<Texture> targetTexture;
 
-    // The main camera, or null.
+    // The main camera of the current world, or null.
     static Camera* main();
+    // The main camera of `world`, or null.
+    static Camera* main(const World& world);
     // The size of the screen in pixels (the window, or the headless default 1280x720).
     static Vec2 screenSize();
     static void setScreenSize(Vec2 size);
@@ -48,8 +50,8 @@ public:
     // Pixels (origin top left, y down) and the depth along the view; z < 0 is behind.
     Vec3 worldToScreenPoint(const Vec3& world) const;
 
-    // The enabled cameras on active objects, in the order they were enabled.
-    static const std::vector<Camera*>& enabledCameras();
+    // The enabled cameras on active objects of `world`, in the order they were enabled.
+    static const std::vector<Camera*>& enabledCameras(const World& world);
     // The screen aspect, width over height.
     static float aspect();
 

@@ -66,15 +66,6 @@ float largestScale(const Mat4& m) {
     return std::sqrt(std::max(a, std::max(b, c)));
 }
 
-const Light* strongestLight(const World& world) {
-    const Light* best = nullptr;
-    for (const Light* l : Light::enabledLights()) {
-        if (l->object().world() != &world) continue;
-        if (!best || l->intensity > best->intensity) best = l;
-    }
-    return best;
-}
-
 }  // namespace
 
 void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& out) {
@@ -113,7 +104,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     // Light and shadows.
     const Color amb = Quality::ambientLight();
     out.ambient = {amb.r, amb.g, amb.b};
-    const Light* light = strongestLight(world);
+    const Light* light = Light::mainLight(world);
     out.hasLight = light != nullptr;
     out.shadows = CascadeSet{};
     out.shadowDistance = Quality::shadowDistance();
@@ -145,7 +136,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     const Mat4& lightView = out.shadows.lightView;
 
     const Frustum frustum(out.viewProjection);
-    const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers();
+    const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers(world);
     const size_t count = renderers.size();
     for (size_t i = 0; i < count; ++i) {
         // The components and objects lie all over the heap: ask for them a little ahead.
@@ -159,7 +150,6 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         const Mesh* mesh = r->mesh.get();
         if (!mesh || mesh->indices.empty()) continue;
         const Object& o = r->object();
-        if (o.world() != &world) continue;
         const Mat4& m = o.localToWorld();
         const Vec3 centre = transformPoint(m, mesh->boundsCenter);
         const float radius = mesh->boundsRadius * largestScale(m);
@@ -190,8 +180,8 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     }
 
     // Particle systems join the transparent objects, placed by where their particles are.
-    for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
-        if (ps->particleCount() == 0 || ps->object().world() != &world) continue;
+    for (const ParticleSystem* ps : ParticleSystem::enabledSystems(world)) {
+        if (ps->particleCount() == 0) continue;
         Vec3 centre(0);
         if (ps->simulationSpace == ParticleSpace::Local) {
             centre = ps->object().position();

@@ -24,30 +24,36 @@ struct FieldTraits<LightType> {
 };
 
 namespace {
-std::vector<Light*>& lights() {
-    static std::vector<Light*> l;
-    return l;
-}
+// The enabled lights of one world, in the order they were enabled.
+struct EnabledLights {
+    std::vector<Light*> list;
+};
 }  // namespace
 
-Light::~Light() { std::erase(lights(), this); }
+Light::~Light() { Light::onDisable(); }
 
 void Light::onEnable() {
-    if (std::find(lights().begin(), lights().end(), this) == lights().end()) lights().push_back(this);
+    World* w = object().world();
+    if (!w) return;
+    auto& list = w->local<EnabledLights>().list;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
-void Light::onDisable() { std::erase(lights(), this); }
+void Light::onDisable() {
+    if (World* w = object().world()) std::erase(w->local<EnabledLights>().list, this);
+}
 
-const std::vector<Light*>& Light::enabledLights() { return lights(); }
+const std::vector<Light*>& Light::enabledLights(const World& world) {
+    if (const auto* l = world.findLocal<EnabledLights>()) return l->list;
+    static const std::vector<Light*> none;
+    return none;
+}
 
 Vec3 Light::direction() const { return object().forward(); }
 
-Light* Light::mainLight() {
+Light* Light::mainLight(const World& world) {
     Light* best = nullptr;
-    World* w = World::currentOrNull();
-    for (Light* l : lights()) {
-        if (w && l->object().world() != w) continue;
+    for (Light* l : enabledLights(world))
         if (!best || l->intensity > best->intensity) best = l;
-    }
     return best;
 }
 

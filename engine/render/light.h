@@ -27,9 +27,10 @@ public:
     float shadowStrength = 1;  // 0 no darkening .. 1 full shadow
 
     Vec3 direction() const;
-    // The strongest enabled directional light, or null.
-    static Light* mainLight();
-    static const std::vector<Light*>& enabledLights();
+    // The strongest enabled directional light of `world` (the first of equals), or null.
+    static Light* mainLight(const World& world);
+    // The enabled lights of `world`, in the order they were enabled.
+    static const std::vector<Light*>& enabledLights(const World& world);
     void onEnable() override;
     void onDisable() override;
     static void reflect(TypeBuilder<Light>& t);

@@ -4,29 +4,36 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
 namespace {
-std::vector<MeshRenderer*>& renderers() {
-    static std::vector<MeshRenderer*> r;
-    return r;
-}
+// The enabled renderers of one world.
+struct EnabledRenderers {
+    std::vector<MeshRenderer*> list;
+};
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return renderers(); }
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers(const World& world) {
+    if (const auto* r = world.findLocal<EnabledRenderers>()) return r->list;
+    static const std::vector<MeshRenderer*> none;
+    return none;
+}
 
 MeshRenderer::~MeshRenderer() { MeshRenderer::onDisable(); }
 
 void MeshRenderer::onEnable() {
-    if (listIndex_ >= 0) return;
-    listIndex_ = static_cast<int>(renderers().size());
-    renderers().push_back(this);
+    World* w = object().world();
+    if (listIndex_ >= 0 || !w) return;
+    auto& list = w->local<EnabledRenderers>().list;
+    listIndex_ = static_cast<int>(list.size());
+    list.push_back(this);
 }
 
 void MeshRenderer::onDisable() {
     if (listIndex_ < 0) return;
-    auto& list = renderers();
+    auto& list = object().world()->local<EnabledRenderers>().list;
     MeshRenderer* last = list.back();
     list[listIndex_] = last;
     last->listIndex_ = listIndex_;

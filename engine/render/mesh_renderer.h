@@ -45,8 +45,8 @@ public:
     // Animation clips may drive "color" (4 floats) and "alpha" (1 float).
     bool setAnimatedProperty(std::string_view name, const float* values, int count) override;
 
-    // The enabled renderers on active objects (what the renderer walks every frame).
-    static const std::vector<MeshRenderer*>& enabledRenderers();
+    // The enabled renderers on active objects of `world` (what the renderer walks every frame).
+    static const std::vector<MeshRenderer*>& enabledRenderers(const World& world);
     void onEnable() override;
     void onDisable() override;
     static void reflect(TypeBuilder<MeshRenderer>& t);

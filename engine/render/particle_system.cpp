@@ -62,25 +62,43 @@ namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 
-std::vector<ParticleSystem*>& systems() {
-    static std::vector<ParticleSystem*> s;
-    return s;
-}
+// The enabled particle systems of one world, in the order they were enabled.
+struct EnabledSystems {
+    std::vector<ParticleSystem*> list;
+};
 
-uint32_t nextSeed() {
-    static uint32_t seed = 0x9e3779b9u;
-    seed = seed * 1664525u + 1013904223u;
-    return seed | 1u;
+// Each world's particle systems draw their seeds from that world's own sequence, so the
+// effects of one world never depend on what another one played.
+struct ParticleSeeds {
+    uint32_t seed = 0x9e3779b9u;
+    uint32_t next() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed | 1u;
+    }
+};
+
+uint32_t nextSeed(World* world) {
+    if (world) return world->local<ParticleSeeds>().next();
+    return ParticleSeeds{}.next();  // a system outside any world: the first seed of a world
 }
 
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { std::erase(systems(), this); }
+ParticleSystem::~ParticleSystem() {
+    if (World* w = object().world()) std::erase(w->local<EnabledSystems>().list, this);
+}
 
-const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return systems(); }
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems(const World& world) {
+    if (const auto* s = world.findLocal<EnabledSystems>()) return s->list;
+    static const std::vector<ParticleSystem*> none;
+    return none;
+}
 
 void ParticleSystem::onEnable() {
-    if (std::find(systems().begin(), systems().end(), this) == systems().end()) systems().push_back(this);
+    if (World* w = object().world()) {
+        auto& list = w->local<EnabledSystems>().list;
+        if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    }
     if (playOnAwake) {
         clear();
         playing_ = false;
@@ -89,12 +107,12 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::onDisable() {
-    std::erase(systems(), this);
+    if (World* w = object().world()) std::erase(w->local<EnabledSystems>().list, this);
     stop();
     clear();
 }
 
-void ParticleSystem::update() { simulate(gameClock().deltaTime); }
+void ParticleSystem::update() { simulate(object().world()->clock().deltaTime); }
 
 void ParticleSystem::play() {
     if (playing_) return;
@@ -108,7 +126,7 @@ void ParticleSystem::stop() { playing_ = emitting_ = false; }
 void ParticleSystem::clear() { particles_.clear(); }
 
 float ParticleSystem::random01() {
-    if (rng_ == 0) rng_ = nextSeed();
+    if (rng_ == 0) rng_ = nextSeed(object().world());
     rng_ ^= rng_ << 13;
     rng_ ^= rng_ >> 17;
     rng_ ^= rng_ << 5;

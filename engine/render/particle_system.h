@@ -105,7 +105,8 @@ public:
 
     // A soft round sprite, white with alpha falling off to the rim.
     static const std::shared_ptr<Texture>& defaultSprite();
-    static const std::vector<ParticleSystem*>& enabledSystems();
+    // The enabled systems of `world`, in the order they were enabled.
+    static const std::vector<ParticleSystem*>& enabledSystems(const World& world);
 
     void onEnable() override;
     void onDisable() override;

@@ -71,8 +71,8 @@ void RenderSystem::render() {
                     Quality::anisotropicFiltering());
 
     cameras_.clear();
-    for (Camera* c : Camera::enabledCameras())
-        if (c->object().world() == &world_ && c->isActiveAndEnabled()) cameras_.push_back(c);
+    for (Camera* c : Camera::enabledCameras(world_))
+        if (c->isActiveAndEnabled()) cameras_.push_back(c);
     // Cameras that draw into textures go first, so the screen shows this frame's pictures.
     std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) {
         const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
@@ -80,7 +80,7 @@ void RenderSystem::render() {
     });
     if (frames_.size() < cameras_.size()) frames_.resize(cameras_.size());
 
-    Camera* main = Camera::main();
+    Camera* main = Camera::main(world_);
     const CameraFrame* linesFrame = nullptr;
     bool screenCleared = false;
     for (size_t i = 0; i < cameras_.size(); ++i) {

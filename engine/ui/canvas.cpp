@@ -22,7 +22,7 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
 
 void Canvas::awake() {
     requireRect(object());
-    EventSystem::ensureExists();
+    EventSystem::ensureExists(*object().world());
 }
 void Canvas::onEnable() { LiveList<Canvas>::add(this); }
 void Canvas::onDisable() { LiveList<Canvas>::remove(this); }
@@ -60,7 +60,7 @@ bool Canvas::canvasToScreen(Vec2 p, Vec2& screen) const {
         screen = {fromLowerLeft.x * s, Camera::screenSize().y - fromLowerLeft.y * s};
         return true;
     }
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(*object().world());
     if (!cam) return false;
     const Vec3 sp = cam->worldToScreenPoint(object().transformPoint({p.x, p.y, 0}));
     if (sp.z <= 0) return false;
@@ -75,7 +75,7 @@ bool Canvas::screenToCanvas(Vec2 screen, Vec2& p) const {
         p = Vec2(screen.x / s, (Camera::screenSize().y - screen.y) / s) + r.min();
         return true;
     }
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(*object().world());
     if (!cam) return false;
     const Ray ray = cam->screenPointToRay(screen);
     const Vec3 origin = object().position();
@@ -91,7 +91,7 @@ bool Canvas::screenToCanvas(Vec2 screen, Vec2& p) const {
 
 bool Canvas::visible() const {
     if (renderMode == RenderMode::ScreenSpace) return true;
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(*object().world());
     if (!cam) return false;
     const Rect r = rootRect();
     const Vec2 corners[4] = {r.min(), r.max(), {r.x, r.y + r.height}, {r.x + r.width, r.y}};
@@ -109,7 +109,7 @@ float Canvas::pixelsPerUnit() const {
 
 float Canvas::viewDepth() const {
     if (renderMode == RenderMode::ScreenSpace) return 0;
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(*object().world());
     return cam ? cam->worldToScreenPoint(object().position()).z : 0;
 }
 

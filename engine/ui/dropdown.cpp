@@ -86,7 +86,7 @@ void Dropdown::onPointerClick(PointerEvent& e) {
 void Dropdown::hide() {
     if (Object* l = list_.get()) {
         l->setActive(false);
-        world().destroy(*l);
+        object().world()->destroy(*l);
     }
     list_.reset();
 }
@@ -120,7 +120,7 @@ void Dropdown::show() {
     }
 
     // The list lives on a canvas of its own, above every other one, scaled like ours.
-    Object& root = world().createObject("Dropdown List");
+    Object& root = object().world()->createObject("Dropdown List");
     RectTransform& rootRt = requireRect(root);
     Canvas& lc = root.addComponent<Canvas>();
     lc.sortingOrder = 30000;
@@ -138,7 +138,7 @@ void Dropdown::show() {
     const float s = lc.currentScale();
     const float ownScale = canvas->pixelsPerUnit();
 
-    Object& blocker = world().createObject("Blocker", &root);
+    Object& blocker = object().world()->createObject("Blocker", &root);
     addRect(blocker, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     blocker.addComponent<Image>().color = Color::clear();
     blocker.addComponent<DropdownBlocker>().dropdown = this;
@@ -153,7 +153,7 @@ void Dropdown::show() {
     Vec2 anchorPoint;
     lc.screenToCanvas({left, below ? bottom : top}, anchorPoint);
     const Rect rr = lc.rootRect();
-    Object& list = world().createObject("List", &root);
+    Object& list = object().world()->createObject("List", &root);
     addRect(list, {0, 0}, {0, 0}, below ? Vec2(0, 1) : Vec2(0, 0), anchorPoint - rr.min(), {width, height});
     list.addComponent<Image>().color = listColor;
 
@@ -161,7 +161,7 @@ void Dropdown::show() {
     const float fontSize = itemFontSize > 0 ? float(itemFontSize)
                                             : (caption ? caption->fontSize * ownScale / s : row * 0.5f);
     for (int i = 0; i < n; ++i) {
-        Object& item = world().createObject("Item " + std::to_string(i) + ": " + options[i], &list);
+        Object& item = object().world()->createObject("Item " + std::to_string(i) + ": " + options[i], &list);
         addRect(item, {0, 1}, {1, 1}, {0.5f, 1}, {0, -row * i}, {0, row});
         Image& bg = item.addComponent<Image>();
         bg.color = i == value_ ? itemSelectedColor : itemColor;
@@ -171,7 +171,7 @@ void Dropdown::show() {
         di.baseColor = bg.color;
         di.highlightColor = itemHighlightColor;
 
-        Object& label = world().createObject("Item Label", &item);
+        Object& label = object().world()->createObject("Item Label", &item);
         addRect(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-row * 0.5f, 0});
         Text& t = label.addComponent<Text>();
         t.text = options[i];

@@ -54,18 +54,23 @@ void EventSystem::onDisable() {
 
 EventSystem* EventSystem::current() {
     World* w = World::currentOrNull();
-    if (!w) return nullptr;
-    auto list = LiveList<EventSystem>::in(*w);
+    return w ? current(*w) : nullptr;
+}
+
+EventSystem* EventSystem::current(const World& world) {
+    auto list = LiveList<EventSystem>::in(world);
     return list.empty() ? nullptr : list.front();
 }
 
-EventSystem& EventSystem::ensureExists() {
-    if (EventSystem* e = current()) return *e;
-    return world().createObject("EventSystem").addComponent<EventSystem>();
+EventSystem& EventSystem::ensureExists() { return ensureExists(World::current()); }
+
+EventSystem& EventSystem::ensureExists(World& world) {
+    if (EventSystem* e = current(world)) return *e;
+    return world.createObject("EventSystem").addComponent<EventSystem>();
 }
 
 Graphic* EventSystem::raycast(Vec2 screenPoint) const {
-    const std::vector<DrawItem> items = collectDrawList(world());
+    const std::vector<DrawItem> items = collectDrawList(*object().world());
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksRaycasts) continue;
@@ -156,7 +161,7 @@ void EventSystem::move(int id, Vec2 position, bool hover) {
 }
 
 void EventSystem::pointerMove(Vec2 position, int pointerId) {
-    updateLayout(world());
+    updateLayout(*object().world());
     move(pointerId, position, true);
     // The other mouse buttons share the mouse's position.
     if (pointerId == -1)
@@ -165,7 +170,7 @@ void EventSystem::pointerMove(Vec2 position, int pointerId) {
 }
 
 void EventSystem::pointerDown(Vec2 position, int pointerId, int button) {
-    updateLayout(world());
+    updateLayout(*object().world());
     const bool mouse = pointerId == -1;
     move(pointerId, position, true);
     const int id = mouse ? -1 - button : pointerId;
@@ -190,7 +195,7 @@ void EventSystem::pointerDown(Vec2 position, int pointerId, int button) {
 }
 
 void EventSystem::pointerUp(Vec2 position, int pointerId, int button) {
-    updateLayout(world());
+    updateLayout(*object().world());
     const bool mouse = pointerId == -1;
     const int id = mouse ? -1 - button : pointerId;
     if (mouse && id != -1)

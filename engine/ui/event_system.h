@@ -25,10 +25,12 @@ class EventSystem : public Component {
 public:
     float dragThreshold = 10;  // pixels from the press before a drag begins
 
-    // The event system of the running world, or null.
+    // The event system of the running world (or of `world`), or null.
     static EventSystem* current();
-    // Makes one when the running world has none; returns it.
+    static EventSystem* current(const World& world);
+    // Makes one when the running world (or `world`) has none; returns it.
     static EventSystem& ensureExists();
+    static EventSystem& ensureExists(World& world);
 
     // The top-most raycast target under a screen point (null: none).
     Graphic* raycast(Vec2 screenPoint) const;

@@ -21,7 +21,6 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
-#include "engine/physics/layers.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataCheck.h"
@@ -248,7 +247,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             engine::prefs().setInt("level", o.level - 1);
             // Nothing shows or reads the units' limbs here: their blows and shots still come
             // from the animators' events.
-            engine::anim::setPoseWriting(false);
+            engine::anim::setPoseWriting(app.world(), false);
             // Made before the scene, so it starts before the scene's objects do.
             engine::Object& link = app.world().createObject("Battle command");
             link.keepAcrossScenes();
@@ -279,8 +278,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         int rc;
         {
             // Every battle starts from the engine's first state, as in a process of its own:
-            // the last battle's units switched layer pairs off.
-            engine::physics::resetLayerCollisions();
+            // its world comes with its own layer matrix, untouched by the last battle's units.
             engine::App app(ao);
             rc = app.run(engine::enginePlatform(), hooks);
         }

@@ -21,8 +21,6 @@ protected:
         engine::physics::ensurePhysics(world);
         engine::anim::ensureAnimation(world);
     }
-    // Units and gore switch layer pairs off for the whole game; the next test starts afresh.
-    ~BattleWorld() override { engine::physics::resetLayerCollisions(); }
     // One frame that holds exactly one physics step.
     void step() { world.frame(engine::Clock::fixedDelta); }
     // A flat static ground of the given half size, its top at y = 0.

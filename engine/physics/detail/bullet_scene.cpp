@@ -63,20 +63,26 @@ public:
 // Which pairs of collision objects are looked at: layers that touch, not two parts of one
 // object, and at least one body moved by physics (or a trigger riding on a rigid body).
 struct BulletScene::Filter : btOverlapFilterCallback {
+    explicit Filter(const LayerMatrix& m) : layers(m) {}
+    const LayerMatrix& layers;  // the world's; it outlives the scene
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const Record* a = recordOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         const Record* b = recordOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b || a->entry == b->entry) return false;
-        if (!layersCollide(a->entry->layer, b->entry->layer)) return false;
+        if (layers.ignores(a->entry->layer, b->entry->layer)) return false;
         if (a->dynamic || b->dynamic) return true;
         return (a->trigger || b->trigger) && (a->kind != RecordKind::Static || b->kind != RecordKind::Static);
     }
 };
 
-std::vector<BulletScene*>& BulletScene::all() {
-    static std::vector<BulletScene*> scenes;
-    return scenes;
-}
+namespace {
+// The physics scenes of one world.
+struct Scenes {
+    std::vector<BulletScene*> list;
+};
+}  // namespace
+
+const std::vector<BulletScene*>& BulletScene::of(World& world) { return world.local<Scenes>().list; }
 
 BulletScene::BulletScene(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -92,15 +98,15 @@ BulletScene::BulletScene(World& world) : world_(world) {
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
     // Sleeping and static objects keep their bounds; the ones that move are updated here.
     dynamics_->setForceUpdateAllAabbs(false);
-    filter_ = std::make_unique<Filter>();
+    filter_ = std::make_unique<Filter>(layerMatrix(world));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     debugLines_ = makeDebugLines();
     dynamics_->setDebugDrawer(debugLines_.get());
-    all().push_back(this);
+    world_.local<Scenes>().list.push_back(this);
 }
 
 BulletScene::~BulletScene() {
-    std::erase(all(), this);
+    std::erase(world_.local<Scenes>().list, this);
     for (auto& j : joints_) {
         disconnect(*j);
         j->joint->scene_ = nullptr;

@@ -97,8 +97,8 @@ public:
     BulletScene(const BulletScene&) = delete;
     BulletScene& operator=(const BulletScene&) = delete;
 
-    // Every scene alive, for changes of the layer matrix.
-    static std::vector<BulletScene*>& all();
+    // The scenes of `world`, for changes of its layer matrix.
+    static const std::vector<BulletScene*>& of(World& world);
 
     World& world() const { return world_; }
     btDiscreteDynamicsWorld& bt() const { return *dynamics_; }

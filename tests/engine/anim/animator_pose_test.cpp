@@ -101,4 +101,19 @@ TEST_F(AnimPose, SpeedsScaleTheClip) {
     expectNear(unit->findChild("Body/Arm")->localPosition(), {3, 0, 0});
 }
 
+TEST_F(AnimPose, SwitchingPosesOffHoldsForOneWorldOnly) {
+    makeUnit(oneState("Clips/slide"));
+    Object* arm = unit->findChild("Body/Arm");
+    World headless;  // a battle beside this scene that shows nothing
+    setPoseWriting(headless, false);
+    frames(2, 0.125f);
+    expectNear(arm->localPosition(), {1, 0, 0});
+    setPoseWriting(world, false);
+    frames(2, 0.125f);
+    expectNear(arm->localPosition(), {1, 0, 0});  // held where it was
+    setPoseWriting(world, true);
+    frames(2, 0.125f);
+    expectNear(arm->localPosition(), {3, 0, 0});
+}
+
 }  // namespace

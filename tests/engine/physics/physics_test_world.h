@@ -18,7 +18,6 @@ using engine::Vec3;
 class PhysicsWorld : public testing_support::WorldTest {
 protected:
     PhysicsWorld() : physics(engine::physics::ensurePhysics(world)) { engine::physics::registerTypes(); }
-    ~PhysicsWorld() override { engine::physics::resetLayerCollisions(); }
 
     // A wide box whose top face is at height `top`.
     Object& ground(float top = 0, int layer = 0) {

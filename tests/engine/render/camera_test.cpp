@@ -110,7 +110,7 @@ TEST_F(RenderCamera, MainCameraIsTheActiveEnabledOneTaggedMainCamera) {
     second.object().setActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
     // Cameras on inactive objects are not among those that draw.
-    const auto& enabled = Camera::enabledCameras();
+    const auto& enabled = Camera::enabledCameras(world);
     EXPECT_NE(std::find(enabled.begin(), enabled.end(), &other), enabled.end());
     EXPECT_EQ(std::find(enabled.begin(), enabled.end(), &second), enabled.end());
     EXPECT_EQ(std::find(enabled.begin(), enabled.end(), &first), enabled.end());

@@ -101,21 +101,18 @@ PlayedBattle playBattle(int level, uint64_t seed) {
     hooks.registerTypes = Vexhold::registerAllTypes;
     hooks.started = [&](engine::App& app) {
         engine::prefs().setInt("level", level - 1);
-        engine::anim::setPoseWriting(false);  // as the battle command: nobody looks at the limbs
+        engine::anim::setPoseWriting(app.world(), false);  // as the battle command: nobody looks at the limbs
         Object& o = app.world().createObject("Battle sampler");
         o.keepAcrossScenes();
         auto& s = o.addComponent<BattleSampler>();
         s.samples = &out.samples;
         s.result = &out.result;
     };
-    // Each battle starts from the engine's first state, as in a process of its own.
-    engine::physics::resetLayerCollisions();
+    // Each battle's world starts from the engine's first state, as in a process of its own.
     {
         engine::App app(ao);
         EXPECT_EQ(app.run(engine::enginePlatform(), hooks), 0);
     }
-    engine::anim::setPoseWriting(true);
-    engine::physics::resetLayerCollisions();
     return out;
 }
 

@@ -95,9 +95,6 @@ TEST_F(Blows, AKnockedUnitFliesUpAndComesBackToTheGround) {
 }
 
 TEST_F(Blows, WithoutPosesTheAttackLoopStillLandsItsBlows) {
-    struct PosesBack {
-        ~PosesBack() { engine::anim::setPoseWriting(true); }
-    } restore;
     ground();
     engine::nav::NavigationSystem nav(world);
     nav.rebuild();
@@ -108,7 +105,7 @@ TEST_F(Blows, WithoutPosesTheAttackLoopStillLandsItsBlows) {
         placement.enableUnit(&u);
         return u;
     };
-    engine::anim::setPoseWriting(false);
+    engine::anim::setPoseWriting(world, false);  // this world's alone
     Object& attacker = make("Knights/Militia", {0, 0, 0});
     Object& target = make("Enemies/Giant", {1.2f, 0, 0});
     target.getComponent<Unit>()->setEnabled(false);  // stands still and takes the blows

@@ -1,0 +1,294 @@
+// Two worlds alive in one process (a headless battle beside a windowed scene, or two tests):
+// each one's renderers, cameras, lights, particles, interface, ears and physics belong to
+// it alone, and either one can go while the other plays on.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/live_list.h"
+
+using namespace engine;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::UnorderedElementsAreArray;
+
+namespace {
+
+// What one world holds: a lit, filmed scene with a box above the ground, a particle
+// effect, an interface canvas and a listener.
+struct Scene {
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    std::vector<MeshRenderer*> renderers;
+    ParticleSystem* particles = nullptr;
+    ui::Canvas* canvas = nullptr;
+    AudioListener* ears = nullptr;
+    Object* box = nullptr;
+};
+
+MeshRenderer& addRenderer(World& w, Scene& s, const Vec3& at) {
+    Object& o = w.createObject("Crate");
+    o.setPosition(at);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = primitiveMesh(PrimitiveType::Cube);
+    s.renderers.push_back(&r);
+    return r;
+}
+
+Scene populate(World& w, float sunIntensity, int crates) {
+    Scene s;
+    Object& cam = w.createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, 2, -10});
+    s.camera = &cam.addComponent<Camera>();
+    s.ears = &cam.addComponent<AudioListener>();
+    Object& sun = w.createObject("Sun");
+    sun.setEulerAngles({50, 30, 0});
+    s.light = &sun.addComponent<Light>();
+    s.light->intensity = sunIntensity;
+    for (int i = 0; i < crates; ++i) addRenderer(w, s, {i * 2.f - 2, 0, 4});
+    Object& fx = w.createObject("Sparks");
+    s.particles = &fx.addComponent<ParticleSystem>();
+    s.particles->rateOverTime = 100;
+    s.canvas = &w.createObject("Canvas").addComponent<ui::Canvas>();
+
+    Object& ground = w.createObject("Ground");
+    ground.setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().size = {40, 1, 40};
+    Object& box = w.createObject("Box");
+    box.setLayer(9);
+    box.setPosition({0, 3, 0});
+    box.addComponent<BoxCollider>();
+    box.addComponent<Rigidbody>();
+    s.box = &box;
+    return s;
+}
+
+// Frames of one physics step each, for `seconds` of game time.
+void play(World& w, float seconds) {
+    const int steps = static_cast<int>(seconds / Clock::fixedDelta + 0.5f);
+    for (int i = 0; i < steps; ++i) w.frame(Clock::fixedDelta);
+}
+
+class TwoWorlds : public testing::Test {
+protected:
+    TwoWorlds() {
+        log::setConsole(false);
+        physics::registerTypes();
+        Camera::setScreenSize({1280, 720});
+    }
+    ~TwoWorlds() override { log::setConsole(true); }
+    log::Capture logs;
+};
+
+// Remembers which world and clock its updates ran in.
+class WorldProbe : public Component {
+public:
+    World* seen = nullptr;
+    float delta = -1;
+    void update() override {
+        seen = World::currentOrNull();
+        delta = gameClock().deltaTime;
+    }
+};
+
+TEST_F(TwoWorlds, EachWorldsListsHoldOnlyItsOwnObjects) {
+    // Both exist before either is filled: neither is "the latest world" for the other's objects.
+    World a, b;
+    physics::ensurePhysics(a);
+    physics::ensurePhysics(b);
+    Scene sa = populate(a, 1.0f, 3);
+    Scene sb = populate(b, 2.0f, 2);
+    addRenderer(a, sa, {4, 0, 4});  // enabled after b's, still only a's
+
+    for (auto [w, s] : {std::pair<World*, Scene*>{&a, &sa}, {&b, &sb}}) {
+        SCOPED_TRACE(w == &a ? "world a" : "world b");
+        EXPECT_THAT(MeshRenderer::enabledRenderers(*w), UnorderedElementsAreArray(s->renderers));
+        EXPECT_THAT(Camera::enabledCameras(*w), ElementsAre(s->camera));
+        EXPECT_EQ(Camera::main(*w), s->camera);
+        EXPECT_THAT(Light::enabledLights(*w), ElementsAre(s->light));
+        // b's sun is the stronger one, yet a is lit by its own.
+        EXPECT_EQ(Light::mainLight(*w), s->light);
+        EXPECT_THAT(ParticleSystem::enabledSystems(*w), ElementsAre(s->particles));
+        EXPECT_EQ(AudioListener::current(*w), s->ears);
+        EXPECT_THAT(ui::LiveList<ui::Canvas>::in(*w), ElementsAre(s->canvas));
+        // Each canvas made sure of an event system in its own world.
+        EXPECT_EQ(w->findObjectsOfType<ui::EventSystem>().size(), 1u);
+        ASSERT_NE(ui::EventSystem::current(*w), nullptr);
+        EXPECT_EQ(ui::EventSystem::current(*w)->object().world(), w);
+
+        render::FrameBuilder builder;
+        render::CameraFrame frame;
+        builder.build(*s->camera, *w, frame);
+        EXPECT_EQ(frame.renderersVisited, s->renderers.size());
+        ASSERT_TRUE(frame.hasLight);
+        EXPECT_FLOAT_EQ(frame.lightColor.r, s->light->color.r * s->light->intensity);
+
+        const auto stats = physics::PhysicsSystem::of(*w)->stats();
+        EXPECT_EQ(stats.collisionObjects, 2);
+        EXPECT_EQ(stats.dynamicBodies, 1);
+    }
+}
+
+TEST_F(TwoWorlds, AWorldsFrameRunsOnItsOwnClock) {
+    World a, b;  // b is the later one
+    b.clock().timeScale = 0;  // b is paused; a plays
+    WorldProbe& probe = a.createObject("Probe").addComponent<WorldProbe>();
+    ParticleSystem& sparks = a.createObject("Sparks").addComponent<ParticleSystem>();
+    sparks.rateOverTime = 100;
+    for (int i = 0; i < 3; ++i) a.frame(0.1f);
+    EXPECT_EQ(probe.seen, &a);
+    EXPECT_FLOAT_EQ(probe.delta, 0.1f);
+    EXPECT_GT(sparks.particleCount(), 10);
+    // Outside any frame the latest world is the current one again.
+    EXPECT_EQ(World::currentOrNull(), &b);
+}
+
+TEST_F(TwoWorlds, ParticlesOfOneWorldDoNotDependOnAnother) {
+    auto burst = [](World& w) {
+        ParticleSystem& ps = w.createObject("Sparks").addComponent<ParticleSystem>();
+        ps.playOnAwake = false;
+        ps.shape = ParticleShape::Sphere;
+        ps.emit(6);
+        std::vector<float> xs;
+        for (const auto& p : ps.particles()) xs.push_back(p.position.x);
+        return xs;
+    };
+    std::vector<float> alone;
+    {
+        World w;
+        alone = burst(w);
+    }
+    World a;
+    const std::vector<float> firstOfA = burst(a);
+    for (int i = 0; i < 4; ++i) burst(a);  // a plays on
+    World b;
+    EXPECT_THAT(firstOfA, ElementsAreArray(alone));
+    EXPECT_THAT(burst(b), ElementsAreArray(alone));
+    // Within one world each effect still gets a sequence of its own.
+    EXPECT_THAT(burst(a), testing::Not(ElementsAreArray(alone)));
+}
+
+TEST_F(TwoWorlds, LayerSettingsOfOneWorldLeaveTheOtherAlone) {
+    World a, b;
+    physics::ensurePhysics(a);
+    physics::ensurePhysics(b);
+    Scene sa = populate(a, 1, 1);
+    Scene sb = populate(b, 1, 1);
+    play(a, 0.2f);
+    play(b, 0.2f);
+    // In a, the box's layer stops touching the ground's once both worlds are under way.
+    physics::ignoreLayerCollision(a, 0, 9);
+    EXPECT_TRUE(physics::layersIgnored(a, 0, 9));
+    EXPECT_FALSE(physics::layersIgnored(b, 0, 9));
+    play(a, 2);
+    play(b, 2);
+    EXPECT_LT(sa.box->position().y, -2.f);  // fell through a's ground
+    EXPECT_NEAR(sb.box->position().y, 0.5f, 0.05f);  // rests on b's
+}
+
+TEST_F(TwoWorlds, DestroyingOneWorldLeavesTheOtherWorking) {
+    for (bool laterGoes : {false, true}) {
+        SCOPED_TRACE(laterGoes ? "the later world goes" : "the earlier world goes");
+        std::optional<World> first(std::in_place), second(std::in_place);
+        std::optional<World>& going = laterGoes ? second : first;
+        World& staying = laterGoes ? *first : *second;
+        physics::ensurePhysics(*first);
+        physics::ensurePhysics(*second);
+        Scene gone = populate(*going, 1, 3);
+        Scene kept = populate(staying, 1, 2);
+        (void)gone;
+        play(*first, 0.2f);
+        play(*second, 0.2f);
+        const std::vector<MeshRenderer*> renderers = MeshRenderer::enabledRenderers(staying);
+
+        going.reset();
+
+        EXPECT_EQ(World::currentOrNull(), &staying);
+        EXPECT_THAT(MeshRenderer::enabledRenderers(staying), ElementsAreArray(renderers));
+        EXPECT_THAT(Camera::enabledCameras(staying), ElementsAre(kept.camera));
+        EXPECT_EQ(Light::mainLight(staying), kept.light);
+        EXPECT_EQ(AudioListener::current(staying), kept.ears);
+        EXPECT_THAT(ui::LiveList<ui::Canvas>::in(staying), ElementsAre(kept.canvas));
+
+        // Physics steps on: the box lands, a ray finds the ground.
+        play(staying, 2);
+        EXPECT_NEAR(kept.box->position().y, 0.5f, 0.05f);
+        physics::RaycastHit hit;
+        ASSERT_TRUE(physics::PhysicsSystem::of(staying)->raycast({5, 10, 5}, vec::down, hit));
+        EXPECT_NEAR(hit.point.y, 0.f, 1e-3f);
+        EXPECT_GT(kept.particles->particleCount(), 0);
+
+        render::FrameBuilder builder;
+        render::CameraFrame frame;
+        builder.build(*kept.camera, staying, frame);
+        EXPECT_EQ(frame.renderersVisited, 2u);
+        EXPECT_EQ(frame.renderersDrawn, 2u);
+    }
+}
+
+TEST(WorldCurrent, WithNoWorldItIsAnErrorNotAHiddenWorld) {
+    ASSERT_EQ(World::currentOrNull(), nullptr);
+    try {
+        World::current();
+        ADD_FAILURE() << "World::current() gave a world although none exists";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("no world"), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+    EXPECT_THROW(engine::random(), std::logic_error);
+    {
+        // The earlier of two worlds going first leaves nothing dangling behind.
+        std::optional<World> a(std::in_place);
+        World b;
+        a.reset();
+        EXPECT_EQ(World::currentOrNull(), &b);
+    }
+    EXPECT_EQ(World::currentOrNull(), nullptr);
+    EXPECT_THROW(World::current(), std::logic_error);
+}
+
+// Makes a second world from inside its own world's frame, as a menu starting a headless
+// battle would, and notes which world was current just after.
+class WorldMaker : public Component {
+public:
+    std::unique_ptr<World> made;
+    World* currentAfter = nullptr;
+    void update() override {
+        if (made) return;
+        made = std::make_unique<World>();
+        currentAfter = World::currentOrNull();
+    }
+};
+
+TEST(WorldCurrent, AWorldMadeDuringAFrameTakesOverOnceTheFrameIsDone) {
+    World a;
+    WorldMaker& maker = a.createObject("Menu").addComponent<WorldMaker>();
+    a.frame(0.1f);
+    ASSERT_TRUE(maker.made);
+    EXPECT_EQ(maker.currentAfter, &a);  // the rest of a's frame still runs in a
+    EXPECT_EQ(World::currentOrNull(), maker.made.get());
+    maker.made.reset();
+    EXPECT_EQ(World::currentOrNull(), &a);
+}
+
+}  // namespace
