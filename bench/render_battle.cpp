@@ -20,6 +20,7 @@
 #include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
 #include "engine/ui/interface_renderer.h"
 #include "game/register_types.h"
@@ -85,9 +86,10 @@ void run(int perSide) {
     std::vector<double> total(scene.size());
     for (size_t i = 0; i < scene.size(); ++i) total[i] = scene[i] + overlay[i];
     const Spread s = spreadOf(scene), o = spreadOf(overlay), t = spreadOf(total);
-    std::printf("%5d v %-5d %9.2f %9.2f %11.2f %11.2f %9.2f %9.2f %10u %7u %9zu %6d/%d\n", perSide, perSide, s.median,
-                s.worst, o.median, o.worst, t.median, t.worst, frame.renderersDrawn,
-                render::FrameBuilder::drawCalls(frame), elements, static_cast<int>(world.countWithTag("Knight")),
+    std::printf("%5d v %-5d %9.2f %9.2f %11.2f %11.2f %9.2f %9.2f %10u %7u %9zu %10zu %9zu %6d/%d\n", perSide, perSide,
+                s.median, s.worst, o.median, o.worst, t.median, t.worst, frame.renderersDrawn,
+                render::FrameBuilder::drawCalls(frame), elements, ParticleSystem::showingSystems(world).size(),
+                frame.particles.size(), static_cast<int>(world.countWithTag("Knight")),
                 static_cast<int>(world.countWithTag("Enemy")));
     std::fflush(stdout);
 }
@@ -104,8 +106,8 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {5000};
-    std::printf("%-11s %9s %9s %11s %11s %9s %9s %10s %7s %9s %8s\n", "units", "scene ms", "worst", "overlay ms",
-                "worst", "total ms", "worst", "renderers", "draws", "elements", "left K/E");
+    std::printf("%-11s %9s %9s %11s %11s %9s %9s %10s %7s %9s %10s %9s %8s\n", "units", "scene ms", "worst", "overlay ms",
+                "worst", "total ms", "worst", "renderers", "draws", "elements", "effects", "particles", "left K/E");
     for (int n : sizes)
         if (n > 0) run(n);
     std::printf("goal: total under 4 ms per frame at 5000 v 5000\n");

@@ -180,16 +180,21 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     }
 
     // Particle systems join the transparent objects, placed by where their particles are.
-    for (const ParticleSystem* ps : ParticleSystem::enabledSystems(world)) {
-        if (ps->particleCount() == 0) continue;
-        Vec3 centre(0);
-        if (ps->simulationSpace == ParticleSpace::Local) {
-            centre = ps->object().position();
-        } else {
-            for (const auto& p : ps->particles()) centre += p.position;
-            centre /= static_cast<float>(ps->particleCount());
+    particleScratch_.clear();
+    const std::vector<ParticleSystem*>& showing = ParticleSystem::showingSystems(world);
+    for (const ParticleSystem* ps : showing) {
+        const auto& parts = ps->particles();
+        const uint32_t first = static_cast<uint32_t>(particleScratch_.size());
+        Vec3 sum(0);
+        for (const auto& p : parts) {
+            const Vec3 w = ps->worldPosition(p);
+            sum += p.position;
+            particleScratch_.push_back({glm::dot(w - out.position, out.forward), {w, ps->sizeOf(p), ps->colorOf(p).vec()}});
         }
-        systems_.push_back(ps);
+        const Vec3 centre = ps->simulationSpace == ParticleSpace::Local ? ps->object().position()
+                                                                        : sum / static_cast<float>(parts.size());
+        const Texture* tex = ps->texture ? ps->texture.get() : ParticleSystem::defaultSprite().get();
+        systems_.push_back({tex, ps->additive, first, static_cast<uint32_t>(parts.size())});
         sorted_.push_back({glm::dot(centre - out.position, out.forward), true, static_cast<uint32_t>(systems_.size() - 1)});
     }
 
@@ -213,34 +218,27 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
             out.transparent.back().instances.push_back(t.instance);
             continue;
         }
-        const auto* ps = static_cast<const ParticleSystem*>(systems_[item.index]);
-        const Texture* tex = ps->texture ? ps->texture.get() : ParticleSystem::defaultSprite().get();
+        const SystemItem& sys = systems_[item.index];
+        const Texture* tex = sys.texture;
         // The system's particles, back to front.
         particleOrder_.clear();
-        particlePositions_.clear();
-        const auto& parts = ps->particles();
-        for (uint32_t i = 0; i < parts.size(); ++i) {
-            const Vec3 w = ps->worldPosition(parts[i]);
-            particlePositions_.push_back(w);
-            particleOrder_.push_back({glm::dot(w - out.position, out.forward), i});
-        }
+        for (uint32_t i = 0; i < sys.count; ++i) particleOrder_.push_back({particleScratch_[sys.first + i].depth, i});
         std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
         const uint32_t first = static_cast<uint32_t>(out.particles.size());
         for (auto& [depth, i] : particleOrder_) {
             if (depth < out.nearClip) continue;
-            const Color c = ps->colorOf(parts[i]);
-            out.particles.push_back({particlePositions_[i], ps->sizeOf(parts[i]), c.vec()});
+            out.particles.push_back(particleScratch_[sys.first + i].vertex);
         }
         const uint32_t count = static_cast<uint32_t>(out.particles.size()) - first;
         if (count == 0) continue;
         if (!out.transparentOrder.empty() && out.transparentOrder.back().particles) {
             ParticleRun& last = out.particleRuns.back();
-            if (last.texture == tex && last.additive == ps->additive) {
+            if (last.texture == tex && last.additive == sys.additive) {
                 last.count += count;
                 continue;
             }
         }
-        out.particleRuns.push_back({tex, ps->additive, first, count});
+        out.particleRuns.push_back({tex, sys.additive, first, count});
         out.transparentOrder.push_back({true, static_cast<uint32_t>(out.particleRuns.size() - 1)});
     }
 }

@@ -109,11 +109,22 @@ private:
         bool particles;
         uint32_t index;
     };
+    // A particle system as the frame saw it: its particles, read once, lie in
+    // particleScratch_ so that sorting never goes back to the system itself.
+    struct SystemItem {
+        const Texture* texture;
+        bool additive;
+        uint32_t first, count;  // into particleScratch_
+    };
+    struct ScratchParticle {
+        float depth;
+        ParticleVertex vertex;
+    };
     std::vector<TransparentItem> transparentItems_;
-    std::vector<const void*> systems_;
+    std::vector<SystemItem> systems_;
     std::vector<SortItem> sorted_;
+    std::vector<ScratchParticle> particleScratch_;
     std::vector<std::pair<float, uint32_t>> particleOrder_;
-    std::vector<Vec3> particlePositions_;
 };
 
 }  // namespace engine::render

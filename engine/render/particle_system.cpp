@@ -62,10 +62,22 @@ namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 
-// The enabled particle systems of one world, in the order they were enabled.
+// The enabled particle systems of one world, and those of them with particles.
 struct EnabledSystems {
     std::vector<ParticleSystem*> list;
 };
+struct ShowingSystems {
+    std::vector<ParticleSystem*> list;
+};
+
+// Takes the entry at `index` out of `list` by moving the last one into its place.
+template <class Index>
+void swapRemove(std::vector<ParticleSystem*>& list, int index, Index indexOf) {
+    ParticleSystem* last = list.back();
+    list[static_cast<size_t>(index)] = last;
+    indexOf(last) = index;
+    list.pop_back();
+}
 
 // Each world's particle systems draw their seeds from that world's own sequence, so the
 // effects of one world never depend on what another one played.
@@ -85,7 +97,8 @@ uint32_t nextSeed(World* world) {
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-    if (World* w = object().world()) std::erase(w->local<EnabledSystems>().list, this);
+    particles_.clear();
+    setListed(false);
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems(const World& world) {
@@ -94,11 +107,46 @@ const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems(const World& 
     return none;
 }
 
-void ParticleSystem::onEnable() {
-    if (World* w = object().world()) {
-        auto& list = w->local<EnabledSystems>().list;
-        if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+const std::vector<ParticleSystem*>& ParticleSystem::showingSystems(const World& world) {
+    if (const auto* s = world.findLocal<ShowingSystems>()) return s->list;
+    static const std::vector<ParticleSystem*> none;
+    return none;
+}
+
+void ParticleSystem::setListed(bool on) {
+    World* w = object().world();
+    if (!w || on == (enabledIndex_ >= 0)) {
+        updateShowing();
+        return;
     }
+    auto& list = w->local<EnabledSystems>().list;
+    if (on) {
+        enabledIndex_ = static_cast<int>(list.size());
+        list.push_back(this);
+    } else {
+        swapRemove(list, enabledIndex_, [](ParticleSystem* p) -> int& { return p->enabledIndex_; });
+        enabledIndex_ = -1;
+    }
+    updateShowing();
+}
+
+void ParticleSystem::updateShowing() {
+    const bool showing = enabledIndex_ >= 0 && !particles_.empty();
+    if (showing == (showingIndex_ >= 0)) return;
+    World* w = object().world();
+    if (!w) return;
+    auto& list = w->local<ShowingSystems>().list;
+    if (showing) {
+        showingIndex_ = static_cast<int>(list.size());
+        list.push_back(this);
+    } else {
+        swapRemove(list, showingIndex_, [](ParticleSystem* p) -> int& { return p->showingIndex_; });
+        showingIndex_ = -1;
+    }
+}
+
+void ParticleSystem::onEnable() {
+    setListed(true);
     if (playOnAwake) {
         clear();
         playing_ = false;
@@ -107,9 +155,9 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::onDisable() {
-    if (World* w = object().world()) std::erase(w->local<EnabledSystems>().list, this);
     stop();
     clear();
+    setListed(false);
 }
 
 void ParticleSystem::update() { simulate(object().world()->clock().deltaTime); }
@@ -123,7 +171,10 @@ void ParticleSystem::play() {
 
 void ParticleSystem::stop() { playing_ = emitting_ = false; }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+    updateShowing();
+}
 
 float ParticleSystem::random01() {
     if (rng_ == 0) rng_ = nextSeed(object().world());
@@ -166,6 +217,7 @@ void ParticleSystem::emitOne() {
         q.velocity = v;
     }
     particles_.push_back(q);
+    if (particles_.size() == 1) updateShowing();
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -188,6 +240,7 @@ void ParticleSystem::simulate(float dt) {
         p.position += p.velocity * dt;
         ++i;
     }
+    if (particles_.empty()) updateShowing();
     if (emitting_) {
         const float cycle = std::max(duration, 0.01f);
         float remaining = dt;

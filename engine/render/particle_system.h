@@ -105,8 +105,11 @@ public:
 
     // A soft round sprite, white with alpha falling off to the rim.
     static const std::shared_ptr<Texture>& defaultSprite();
-    // The enabled systems of `world`, in the order they were enabled.
+    // The enabled systems of `world`, in no particular order.
     static const std::vector<ParticleSystem*>& enabledSystems(const World& world);
+    // The enabled systems of `world` that have particles to draw, in no particular order:
+    // what a frame looks at, however many idle systems the scene holds.
+    static const std::vector<ParticleSystem*>& showingSystems(const World& world);
 
     void onEnable() override;
     void onDisable() override;
@@ -116,7 +119,11 @@ public:
 private:
     float random01();
     void emitOne();
+    void setListed(bool on);
+    void updateShowing();
     std::vector<Particle> particles_;
+    int enabledIndex_ = -1;  // places in the world's lists, for removal without a search
+    int showingIndex_ = -1;
     bool playing_ = false;
     bool emitting_ = false;
     float time_ = 0;

@@ -1,6 +1,9 @@
 // Particle systems without a window: playing, stopping, bursts, lifetimes, spaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/content/content.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/types.h"
@@ -226,6 +229,52 @@ TEST_F(RenderParticles, MethodsAreCallableByName) {
     EXPECT_TRUE(ps.isPlaying());
     EXPECT_TRUE(registry().invoke(ps, "Stop", {}));
     EXPECT_FALSE(ps.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// What a frame draws: the enabled systems with particles, and only those, however systems
+// come and go in between (their places in the lists are reused as others leave).
+TEST_F(RenderParticles, OnlySystemsWithParticlesAreShown) {
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 5; ++i) {
+        ParticleSystem& ps = make(false);
+        ps.startLifetime = FloatRange(0.1f + 0.1f * static_cast<float>(i));
+        start(ps);
+        systems.push_back(&ps);
+    }
+    auto shown = [&] {
+        std::vector<ParticleSystem*> v = ParticleSystem::showingSystems(world);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto sorted = [](std::vector<ParticleSystem*> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_TRUE(shown().empty());  // enabled, idle
+
+    for (ParticleSystem* ps : systems) ps->emit(3);
+    EXPECT_EQ(shown(), sorted(systems));
+    EXPECT_EQ(ParticleSystem::enabledSystems(world).size(), 5u);
+
+    systems[1]->object().setActive(false);  // leaves both lists, particles and all
+    systems[3]->clear();
+    EXPECT_EQ(shown(), sorted({systems[0], systems[2], systems[4]}));
+    EXPECT_EQ(ParticleSystem::enabledSystems(world).size(), 4u);
+
+    world.destroy(systems[0]->object());
+    frames(1);
+    EXPECT_EQ(shown(), sorted({systems[2], systems[4]}));
+    systems[1]->object().setActive(true);
+    systems[1]->emit(1);
+    EXPECT_EQ(shown(), sorted({systems[1], systems[2], systems[4]}));
+
+    frames(40);  // past every lifetime: the systems stay enabled and leave the shown list
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(ParticleSystem::enabledSystems(world).size(), 4u);
 }
 
 }  // namespace
