@@ -70,13 +70,21 @@ struct ShowingSystems {
     std::vector<ParticleSystem*> list;
 };
 
-// Takes the entry at `index` out of `list` by moving the last one into its place.
-template <class Index>
-void swapRemove(std::vector<ParticleSystem*>& list, int index, Index indexOf) {
+// Puts `self` into `list` or takes it out, keeping its place there in the member `index`
+// (-1 when out) so that leaving moves the last entry into the gap instead of searching.
+void setMembership(std::vector<ParticleSystem*>& list, ParticleSystem* self, int ParticleSystem::*index, bool in) {
+    int& at = self->*index;
+    if (in == (at >= 0)) return;
+    if (in) {
+        at = static_cast<int>(list.size());
+        list.push_back(self);
+        return;
+    }
     ParticleSystem* last = list.back();
-    list[static_cast<size_t>(index)] = last;
-    indexOf(last) = index;
+    list[static_cast<size_t>(at)] = last;
+    last->*index = at;
     list.pop_back();
+    at = -1;
 }
 
 // Each world's particle systems draw their seeds from that world's own sequence, so the
@@ -114,35 +122,14 @@ const std::vector<ParticleSystem*>& ParticleSystem::showingSystems(const World& 
 }
 
 void ParticleSystem::setListed(bool on) {
-    World* w = object().world();
-    if (!w || on == (enabledIndex_ >= 0)) {
-        updateShowing();
-        return;
-    }
-    auto& list = w->local<EnabledSystems>().list;
-    if (on) {
-        enabledIndex_ = static_cast<int>(list.size());
-        list.push_back(this);
-    } else {
-        swapRemove(list, enabledIndex_, [](ParticleSystem* p) -> int& { return p->enabledIndex_; });
-        enabledIndex_ = -1;
-    }
+    if (World* w = object().world()) setMembership(w->local<EnabledSystems>().list, this, &ParticleSystem::enabledIndex_, on);
     updateShowing();
 }
 
 void ParticleSystem::updateShowing() {
-    const bool showing = enabledIndex_ >= 0 && !particles_.empty();
-    if (showing == (showingIndex_ >= 0)) return;
-    World* w = object().world();
-    if (!w) return;
-    auto& list = w->local<ShowingSystems>().list;
-    if (showing) {
-        showingIndex_ = static_cast<int>(list.size());
-        list.push_back(this);
-    } else {
-        swapRemove(list, showingIndex_, [](ParticleSystem* p) -> int& { return p->showingIndex_; });
-        showingIndex_ = -1;
-    }
+    if (World* w = object().world())
+        setMembership(w->local<ShowingSystems>().list, this, &ParticleSystem::showingIndex_,
+                      enabledIndex_ >= 0 && !particles_.empty());
 }
 
 void ParticleSystem::onEnable() {
