@@ -182,7 +182,11 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     // Particle systems join the transparent objects, placed by where their particles are.
     particleScratch_.clear();
     const std::vector<ParticleSystem*>& showing = ParticleSystem::showingSystems(world);
-    for (const ParticleSystem* ps : showing) {
+    for (size_t s = 0; s < showing.size(); ++s) {
+        // As with the renderers: the systems and their particles lie all over the heap.
+        if (s + 16 < showing.size()) __builtin_prefetch(&showing[s + 16]->particles());
+        if (s + 8 < showing.size()) __builtin_prefetch(showing[s + 8]->particles().data());
+        const ParticleSystem* ps = showing[s];
         const auto& parts = ps->particles();
         const uint32_t first = static_cast<uint32_t>(particleScratch_.size());
         Vec3 sum(0);
