@@ -11,9 +11,11 @@ bash tools/setup.sh
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 # -O1 with line tables: quick to build, fast enough to run, and every report names its line.
+# The layering link checks are the plain build's business.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DVEXHOLD_SANITIZE=ON -DVEXHOLD_FUZZ=ON -DVEXHOLD_BUILD_BENCH=OFF -DVEXHOLD_BUILD_TOOLS=OFF "${launcher[@]}" >/dev/null
+  -DVEXHOLD_SANITIZE=ON -DVEXHOLD_FUZZ=ON -DVEXHOLD_BUILD_BENCH=OFF -DVEXHOLD_BUILD_TOOLS=OFF \
+  -DVEXHOLD_LINK_CHECKS=OFF "${launcher[@]}" >/dev/null
 ninja -C build-asan
 [ "${1:-}" = "--build" ] && exit 0
 
