@@ -114,8 +114,21 @@ bool readyForKnock(engine::Rigidbody& body) {
     return true;
 }
 
+engine::Rigidbody* Unit::ownBody() {
+    // A scan of the components on every step of every unit costs more than the rest of
+    // this check: the answer is kept until a component is attached or the body goes.
+    engine::Rigidbody* body = body_.get();
+    if (body && !body->destroyQueued()) return body;
+    const bool lost = body_.id().index != 0;
+    if (!lost && bodyLookedUpAt_ == object().attachCount()) return nullptr;
+    body = object().getComponent<engine::Rigidbody>();
+    body_ = body;
+    bodyLookedUpAt_ = object().attachCount();
+    return body;
+}
+
 void Unit::landAfterKnock() {
-    auto* body = object().getComponent<engine::Rigidbody>();
+    auto* body = ownBody();
     if (!body || body->isKinematic || !body->inSimulation()) return;
     // In the air the unit stays upright, facing where it faced.
     if (!body->freezeRotation) body->setFreezeRotation(true);

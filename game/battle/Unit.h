@@ -1,6 +1,7 @@
 #pragma once
 // The behaviour of every battle unit: picks an enemy, walks to it, attacks when in
 // reach, shows its health bar when hurt and falls as a ragdoll when its lives run out.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,7 @@ private:
     void leaveAttack();
     bool hasArcher() const;
     void landAfterKnock();
+    engine::Rigidbody* ownBody();
 
     bool setUp_ = false;
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
@@ -80,6 +82,8 @@ private:
     int countedSide_ = -1;  // the side this unit was counted for on its target
     engine::anim::AnimatorParameterId attacking_{"Attacking"};
     float airborne_ = 0;  // seconds since a knock threw this unit up
+    engine::Handle<engine::Rigidbody> body_;  // as last looked up
+    uint32_t bodyLookedUpAt_ = UINT32_MAX;    // the object's attach count then
     engine::Vec3 barLocalPosition_{0, 0, 0};
     engine::Vec3 barLocalScale_{1, 1, 1};
 };
