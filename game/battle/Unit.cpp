@@ -60,6 +60,7 @@ void Unit::start() {
     maxAlliesPerEnemy = 1;
     agent = object().getComponent<engine::NavMeshAgent>();
     animator = object().getComponent<engine::anim::Animator>();
+    ownBody();
     health = object().findChild("Health");
     healthbar = health ? health->findChild("Healthbar") : nullptr;
     if (health) {
