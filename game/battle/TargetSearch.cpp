@@ -26,9 +26,10 @@ int TargetSearch::sideId(const std::string& tag) {
 
 // ------------------------------------------------------------------ attacker counts
 
-int TargetSearch::attackers(const Object& target, int allySide) const {
+int TargetSearch::attackers(const Object& target, int allySide) const { return attackers(target.handleId(), allySide); }
+
+int TargetSearch::attackers(engine::HandlePool::Id id, int allySide) const {
     if (allySide < 0 || allySide >= static_cast<int>(counts_.size())) return 0;
-    const auto id = target.handleId();
     const auto& table = counts_[allySide];
     if (id.index >= table.size() || table[id.index].generation != id.generation) return 0;
     return table[id.index].count;
@@ -56,7 +57,7 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
 void TargetSearch::recountCell(Grid& g, uint32_t cell) {
     int least = INT32_MAX;
     for (uint32_t i = g.cellStart[cell]; i < g.cellStart[cell + 1]; ++i)
-        least = std::min(least, attackers(*g.entries[i].object, g.countedSide));
+        least = std::min(least, attackers(g.entries[i].id, g.countedSide));
     g.cellLeast[cell] = least;
 }
 
@@ -99,7 +100,7 @@ void TargetSearch::rebuild(Grid& g) {
         // searched afresh every time.
         if (o->parent()) g.usable = false;
         const Vec3 p = o->position();
-        inOrder.push_back({o, p, o->sceneOrder(), 0});
+        inOrder.push_back({o, o->handleId(), p, o->sceneOrder(), 0});
         if (first || p.x < g.minX) g.minX = p.x;
         if (first || p.z < g.minZ) g.minZ = p.z;
         if (first || p.x > maxX) maxX = p.x;
@@ -109,15 +110,20 @@ void TargetSearch::rebuild(Grid& g) {
     const float w = maxX - g.minX, h = maxZ - g.minZ;
     const float n = static_cast<float>(std::max<size_t>(inOrder.size(), 1));
     // About two members a cell, but never so many cells that an empty field costs much.
-    g.cell = std::max(0.5f, std::sqrt(std::max(w * h, 1.f) / n * 2.f));
+    float cell = std::max(0.5f, std::sqrt(std::max(w * h, 1.f) / n * 2.f));
     constexpr int maxCells = 512;
-    g.cell = std::max({g.cell, w / maxCells, h / maxCells});
-    g.cols = static_cast<int>(w / g.cell) + 1;
-    g.rows = static_cast<int>(h / g.cell) + 1;
+    cell = std::max({cell, w / maxCells, h / maxCells});
+    // The cells just cover the members, so that the outer edges of the grid are the
+    // outermost members: a chooser outside the field (the enemy army before a battle)
+    // finds its nearest enemy without passing over rows of cells that could not hold it.
+    g.cols = std::max(1, static_cast<int>(std::ceil(w / cell)));
+    g.rows = std::max(1, static_cast<int>(std::ceil(h / cell)));
+    g.cellX = w > 0 ? w / static_cast<float>(g.cols) : cell;
+    g.cellZ = h > 0 ? h / static_cast<float>(g.rows) : cell;
     g.cellStart.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     for (Entry& e : inOrder) {
-        const int cx = std::min(static_cast<int>((e.position.x - g.minX) / g.cell), g.cols - 1);
-        const int cz = std::min(static_cast<int>((e.position.z - g.minZ) / g.cell), g.rows - 1);
+        const int cx = std::min(static_cast<int>((e.position.x - g.minX) / g.cellX), g.cols - 1);
+        const int cz = std::min(static_cast<int>((e.position.z - g.minZ) / g.cellZ), g.rows - 1);
         e.cell = static_cast<uint32_t>(cz * g.cols + cx);
         g.cellStart[e.cell + 1]++;
     }
@@ -127,7 +133,7 @@ void TargetSearch::rebuild(Grid& g) {
     for (const Entry& e : inOrder) g.entries[fill[e.cell]++] = e;  // scene order kept within a cell
     g.cellOfSlot.clear();
     for (const Entry& e : g.entries) {
-        const auto id = e.object->handleId();
+        const auto id = e.id;
         if (id.index >= g.cellOfSlot.size()) g.cellOfSlot.resize(id.index + 1, {0, 0});
         g.cellOfSlot[id.index] = {id.generation, e.cell};
     }
@@ -144,7 +150,7 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
         const Vec3 p = g.usable ? e.position : e.object->position();
         const float d = engine::distance(from, p);
         if (best && (d > bestD || (d == bestD && e.order > bestOrder))) return;
-        if (!accept(*e.object)) return;
+        if (!accept(e)) return;
         best = e.object;
         bestD = d;
         bestOrder = e.order;
@@ -155,12 +161,12 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
     }
     // Rings of cells around the one under the chooser (or the nearest cell of the field),
     // until no nearer member can lie in the next ring.
-    const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cell)), 0, g.cols - 1);
-    const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cell)), 0, g.rows - 1);
+    const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cellX)), 0, g.cols - 1);
+    const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cellZ)), 0, g.rows - 1);
     // Distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
     auto blockDistance = [&](int x0, int x1, int z0, int z1) {
-        const float left = g.minX + x0 * g.cell, right = g.minX + (x1 + 1) * g.cell;
-        const float near = g.minZ + z0 * g.cell, far = g.minZ + (z1 + 1) * g.cell;
+        const float left = g.minX + x0 * g.cellX, right = g.minX + (x1 + 1) * g.cellX;
+        const float near = g.minZ + z0 * g.cellZ, far = g.minZ + (z1 + 1) * g.cellZ;
         const float dx = std::max({0.f, left - from.x, from.x - right});
         const float dz = std::max({0.f, near - from.z, from.z - far});
         return std::sqrt(dx * dx + dz * dz);
@@ -197,7 +203,7 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
 }
 
 Object* TargetSearch::nearest(const std::string& tag, const Vec3& from) {
-    return search(grid(tag), from, [](size_t) { return true; }, [](const Object&) { return true; });
+    return search(grid(tag), from, [](size_t) { return true; }, [](const Entry&) { return true; });
 }
 
 Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int allySide, int limit,
@@ -205,9 +211,9 @@ Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int
     Grid& g = grid(tag);
     if (g.countedSide != allySide) countCells(g, allySide);
     auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
-    if (Object* o = search(g, from, cellOk, [&](const Object& c) { return attackers(c, allySide) < limit; })) return o;
+    if (Object* o = search(g, from, cellOk, [&](const Entry& c) { return attackers(c.id, allySide) < limit; })) return o;
     for (size_t i = 0; i < g.entries.size(); ++i) {
-        const int n = attackers(*g.entries[i].object, allySide);
+        const int n = attackers(g.entries[i].id, allySide);
         if (i == 0 || n < smallestCount) smallestCount = n;
     }
     return nullptr;

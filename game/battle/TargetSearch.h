@@ -38,15 +38,17 @@ public:
 private:
     struct Entry {
         engine::Object* object;
+        engine::HandlePool::Id id;  // of the object, so counts are read without touching it
         engine::Vec3 position;
         uint64_t order;
         uint32_t cell;
     };
+    int attackers(engine::HandlePool::Id target, int allySide) const;
     struct Grid {
         std::string tag;
         uint64_t version = UINT64_MAX;
         bool usable = false;  // every member a root: positions stay put while the version holds
-        float minX = 0, minZ = 0, cell = 1;
+        float minX = 0, minZ = 0, cellX = 1, cellZ = 1;
         int cols = 0, rows = 0;
         std::vector<uint32_t> cellStart;  // cols * rows + 1 offsets into entries
         std::vector<Entry> entries;       // grouped by cell, scene order within a cell

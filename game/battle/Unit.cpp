@@ -75,7 +75,7 @@ void Unit::start() {
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
     area = engine::world().findObjectOfType<WalkArea>();
     // Made here, between the world's phases, not first in the middle of an engine service's turn.
-    TargetSearch::of(engine::world());
+    search();
     // Units pass through one another's bodies: the crowd keeps them apart, and a unit thrown
     // up by a blow lands on the ground, not on someone's head.
     engine::physics::ignoreLayerCollision(object().layer(), object().layer());

@@ -17,6 +17,7 @@
 
 namespace Vexhold {
 
+class TargetSearch;
 class WalkArea;
 
 class Unit : public engine::Component {
@@ -73,6 +74,9 @@ private:
     void move();
     void leaveAttack();
     bool hasArcher() const;
+    // The target search of the unit's world: made if need be, or null if never made.
+    TargetSearch& search();
+    TargetSearch* searchIfMade() const;
     void landAfterKnock();
     engine::Rigidbody* ownBody();
 
@@ -80,6 +84,7 @@ private:
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
     engine::Handle<engine::Object> countedTarget_;
     int countedSide_ = -1;  // the side this unit was counted for on its target
+    TargetSearch* search_ = nullptr;  // the world's, kept: finding it is a scan of casts
     engine::anim::AnimatorParameterId attacking_{"Attacking"};
     float airborne_ = 0;  // seconds since a knock threw this unit up
     engine::Handle<engine::Rigidbody> body_;  // as last looked up
