@@ -47,10 +47,14 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
         if (g.countedSide != allySide || id.index >= g.cellOfSlot.size()) continue;
         const auto [generation, cell] = g.cellOfSlot[id.index];
         if (generation != id.generation) continue;
-        if (delta < 0)
+        if (delta < 0) {
             g.cellLeast[cell] = std::min(g.cellLeast[cell], s.count);
-        else
+            int& block = g.blockLeast[g.blockOf(cell)];
+            block = std::min(block, s.count);
+        } else {
             recountCell(g, cell);
+            recountBlock(g, g.blockOf(cell));
+        }
     }
 }
 
@@ -61,10 +65,21 @@ void TargetSearch::recountCell(Grid& g, uint32_t cell) {
     g.cellLeast[cell] = least;
 }
 
+void TargetSearch::recountBlock(Grid& g, uint32_t block) {
+    const int bx = static_cast<int>(block % g.blockCols) * kBlock, bz = static_cast<int>(block / g.blockCols) * kBlock;
+    int least = INT32_MAX;
+    for (int z = bz; z < std::min(bz + kBlock, g.rows); ++z)
+        for (int x = bx; x < std::min(bx + kBlock, g.cols); ++x)
+            least = std::min(least, g.cellLeast[static_cast<size_t>(z) * g.cols + x]);
+    g.blockLeast[block] = least;
+}
+
 void TargetSearch::countCells(Grid& g, int side) {
     g.countedSide = side;
     g.cellLeast.assign(g.cellStart.size() - 1, INT32_MAX);
     for (uint32_t c = 0; c + 1 < g.cellStart.size(); ++c) recountCell(g, c);
+    g.blockLeast.assign(static_cast<size_t>(g.blockCols) * g.blockRows, INT32_MAX);
+    for (uint32_t b = 0; b < g.blockLeast.size(); ++b) recountBlock(g, b);
 }
 
 // ------------------------------------------------------------------ the grid
@@ -120,6 +135,8 @@ void TargetSearch::rebuild(Grid& g) {
     g.rows = std::max(1, static_cast<int>(std::ceil(h / cell)));
     g.cellX = w > 0 ? w / static_cast<float>(g.cols) : cell;
     g.cellZ = h > 0 ? h / static_cast<float>(g.rows) : cell;
+    g.blockCols = (g.cols + kBlock - 1) / kBlock;
+    g.blockRows = (g.rows + kBlock - 1) / kBlock;
     g.cellStart.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     for (Entry& e : inOrder) {
         const int cx = std::min(static_cast<int>((e.position.x - g.minX) / g.cellX), g.cols - 1);
@@ -140,8 +157,8 @@ void TargetSearch::rebuild(Grid& g) {
     if (g.countedSide >= 0) countCells(g, g.countedSide);
 }
 
-template <class CellOk, class Accept>
-Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&& accept) {
+template <class BlockOk, class CellOk, class Accept>
+Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellOk&& cellOk, Accept&& accept) {
     if (g.entries.empty()) return nullptr;
     Object* best = nullptr;
     float bestD = 0;
@@ -178,6 +195,24 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
         if (!cellOk(c) || beyondBest(blockDistance(x, x, z, z))) return;
         for (uint32_t i = g.cellStart[c]; i < g.cellStart[c + 1]; ++i) consider(g.entries[i]);
     };
+    // Runs of cells along a row or a column, passing over whole blocks in which no member
+    // can be taken (spread searches late in a choice, when the near enemies are all taken).
+    auto visitRow = [&](int z, int xa, int xb) {
+        for (int x = xa; x <= xb; ++x) {
+            if (blockOk((z / kBlock) * g.blockCols + x / kBlock))
+                visit(x, z);
+            else
+                x = std::min(xb, (x / kBlock) * kBlock + kBlock - 1);
+        }
+    };
+    auto visitColumn = [&](int x, int za, int zb) {
+        for (int z = za; z <= zb; ++z) {
+            if (blockOk((z / kBlock) * g.blockCols + x / kBlock))
+                visit(x, z);
+            else
+                z = std::min(zb, (z / kBlock) * kBlock + kBlock - 1);
+        }
+    };
     visit(cx, cz);
     for (int r = 1;; ++r) {
         const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, g.cols - 1);
@@ -190,28 +225,27 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
         if (west) ring = std::min(ring, blockDistance(cx - r, cx - r, z0, z1));
         if (east) ring = std::min(ring, blockDistance(cx + r, cx + r, z0, z1));
         if (beyondBest(ring)) break;
-        if (south)
-            for (int x = x0; x <= x1; ++x) visit(x, cz - r);
-        if (north)
-            for (int x = x0; x <= x1; ++x) visit(x, cz + r);
-        for (int z = std::max(cz - r + 1, 0); z <= std::min(cz + r - 1, g.rows - 1); ++z) {
-            if (west) visit(cx - r, z);
-            if (east) visit(cx + r, z);
-        }
+        if (south) visitRow(cz - r, x0, x1);
+        if (north) visitRow(cz + r, x0, x1);
+        const int za = std::max(cz - r + 1, 0), zb = std::min(cz + r - 1, g.rows - 1);
+        if (west) visitColumn(cx - r, za, zb);
+        if (east) visitColumn(cx + r, za, zb);
     }
     return best;
 }
 
 Object* TargetSearch::nearest(const std::string& tag, const Vec3& from) {
-    return search(grid(tag), from, [](size_t) { return true; }, [](const Entry&) { return true; });
+    auto all = [](size_t) { return true; };
+    return search(grid(tag), from, all, all, [](const Entry&) { return true; });
 }
 
 Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int allySide, int limit,
                                    int& smallestCount) {
     Grid& g = grid(tag);
     if (g.countedSide != allySide) countCells(g, allySide);
+    auto blockOk = [&](size_t b) { return g.blockLeast[b] < limit; };
     auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
-    if (Object* o = search(g, from, cellOk, [&](const Entry& c) { return attackers(c.id, allySide) < limit; })) return o;
+    if (Object* o = search(g, from, blockOk, cellOk, [&](const Entry& c) { return attackers(c.id, allySide) < limit; })) return o;
     for (size_t i = 0; i < g.entries.size(); ++i) {
         const int n = attackers(g.entries[i].id, allySide);
         if (i == 0 || n < smallestCount) smallestCount = n;

@@ -36,6 +36,7 @@ public:
     void addAttacker(const engine::Object& target, int allySide, int delta);
 
 private:
+    static constexpr int kBlock = 4;
     struct Entry {
         engine::Object* object;
         engine::HandlePool::Id id;  // of the object, so counts are read without touching it
@@ -56,14 +57,22 @@ private:
         // searches pass over cells whose every member already has enough allies on it.
         int countedSide = -1;
         std::vector<int> cellLeast;
+        // The same for blocks of kBlock x kBlock cells, so that such searches pass over
+        // whole blocks at a time.
+        int blockCols = 0, blockRows = 0;
+        std::vector<int> blockLeast;
+        uint32_t blockOf(uint32_t cell) const {
+            return (cell / cols / kBlock) * blockCols + (cell % cols) / kBlock;
+        }
         std::vector<std::pair<uint32_t, uint32_t>> cellOfSlot;  // by handle slot: generation, cell
     };
     void countCells(Grid& g, int side);
     void recountCell(Grid& g, uint32_t cell);
+    void recountBlock(Grid& g, uint32_t block);
     Grid& grid(const std::string& tag);
     void rebuild(Grid& g);
-    template <class CellOk, class Accept>
-    engine::Object* search(Grid& g, const engine::Vec3& from, CellOk&& cellOk, Accept&& accept);
+    template <class BlockOk, class CellOk, class Accept>
+    engine::Object* search(Grid& g, const engine::Vec3& from, BlockOk&& blockOk, CellOk&& cellOk, Accept&& accept);
 
     engine::World* world_ = nullptr;
     std::vector<Grid> grids_;
