@@ -34,7 +34,7 @@ void Unit::reflect(engine::TypeBuilder<Unit>& t) {
         .method("die", &Unit::die);
 }
 
-bool Unit::hasArcher() const { return object().getComponent<Archer>() != nullptr; }
+bool Unit::hasArcher() const { return archer_.get(object()) != nullptr; }
 
 void Unit::setTarget(Object* target) {
     currentTarget = target;
@@ -60,7 +60,7 @@ void Unit::start() {
     maxAlliesPerEnemy = 1;
     agent = object().getComponent<engine::NavMeshAgent>();
     animator = object().getComponent<engine::anim::Animator>();
-    ownBody();
+    body_.get(object());  // looked up here rather than in the first battle step
     health = object().findChild("Health");
     healthbar = health ? health->findChild("Healthbar") : nullptr;
     if (health) {
@@ -115,21 +115,8 @@ bool readyForKnock(engine::Rigidbody& body) {
     return true;
 }
 
-engine::Rigidbody* Unit::ownBody() {
-    // A scan of the components on every step of every unit costs more than the rest of
-    // this check: the answer is kept until a component is attached or the body goes.
-    engine::Rigidbody* body = body_.get();
-    if (body && !body->destroyQueued()) return body;
-    const bool lost = body_.id().index != 0;
-    if (!lost && bodyLookedUpAt_ == object().attachCount()) return nullptr;
-    body = object().getComponent<engine::Rigidbody>();
-    body_ = body;
-    bodyLookedUpAt_ = object().attachCount();
-    return body;
-}
-
 void Unit::landAfterKnock() {
-    auto* body = ownBody();
+    auto* body = body_.get(object());
     if (!body || body->isKinematic || !body->inSimulation()) return;
     // In the air the unit stays upright, facing where it faced.
     if (!body->freezeRotation) body->setFreezeRotation(true);

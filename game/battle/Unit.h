@@ -1,13 +1,13 @@
 #pragma once
 // The behaviour of every battle unit: picks an enemy, walks to it, attacks when in
 // reach, shows its health bar when hurt and falls as a ragdoll when its lives run out.
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
+#include "engine/core/cached_component.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/nav/nav_agent.h"
@@ -17,6 +17,7 @@
 
 namespace Vexhold {
 
+class Archer;
 class TargetSearch;
 class WalkArea;
 
@@ -78,7 +79,6 @@ private:
     TargetSearch& search();
     TargetSearch* searchIfMade() const;
     void landAfterKnock();
-    engine::Rigidbody* ownBody();
 
     bool setUp_ = false;
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
@@ -87,8 +87,8 @@ private:
     TargetSearch* search_ = nullptr;  // the world's, kept: finding it is a scan of casts
     engine::anim::AnimatorParameterId attacking_{"Attacking"};
     float airborne_ = 0;  // seconds since a knock threw this unit up
-    engine::Handle<engine::Rigidbody> body_;  // as last looked up
-    uint32_t bodyLookedUpAt_ = UINT32_MAX;    // the object's attach count then
+    engine::CachedComponent<engine::Rigidbody> body_;
+    mutable engine::CachedComponent<Archer> archer_;
     engine::Vec3 barLocalPosition_{0, 0, 0};
     engine::Vec3 barLocalScale_{1, 1, 1};
 };
