@@ -44,9 +44,14 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
     if (s.generation != id.generation) s = {id.generation, 0};  // the slot names a new object now
     s.count += delta;
     for (Grid& g : grids_) {
-        if (g.countedSide != allySide || id.index >= g.cellOfSlot.size()) continue;
-        const auto [generation, cell] = g.cellOfSlot[id.index];
-        if (generation != id.generation) continue;
+        // A grid out of date is counted afresh when it is next searched.
+        if (g.countedSide != allySide || !g.usable || g.version != world_->layoutVersion()) continue;
+        const uint32_t cell = g.cellOf(target.position());
+        Entry* member = nullptr;
+        for (uint32_t i = g.cellStart[cell]; i < g.cellStart[cell + 1]; ++i)
+            if (g.entries[i].id == id) member = &g.entries[i];
+        if (!member) continue;
+        member->count = s.count;
         if (delta < 0) {
             g.cellLeast[cell] = std::min(g.cellLeast[cell], s.count);
             int& block = g.blockLeast[g.blockOf(cell)];
@@ -61,7 +66,7 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
 void TargetSearch::recountCell(Grid& g, uint32_t cell) {
     int least = INT32_MAX;
     for (uint32_t i = g.cellStart[cell]; i < g.cellStart[cell + 1]; ++i)
-        least = std::min(least, attackers(g.entries[i].id, g.countedSide));
+        least = std::min(least, g.entries[i].count);
     g.cellLeast[cell] = least;
 }
 
@@ -76,6 +81,12 @@ void TargetSearch::recountBlock(Grid& g, uint32_t block) {
 
 void TargetSearch::countCells(Grid& g, int side) {
     g.countedSide = side;
+    // Room for a count on every member at once, rather than growing by halves as they are chosen.
+    auto& table = counts_[side];
+    uint32_t highest = 0;
+    for (const Entry& e : g.entries) highest = std::max(highest, e.id.index);
+    if (table.size() <= highest) table.resize(highest + 1);
+    for (Entry& e : g.entries) e.count = attackers(e.id, side);
     g.cellLeast.assign(g.cellStart.size() - 1, INT32_MAX);
     for (uint32_t c = 0; c + 1 < g.cellStart.size(); ++c) recountCell(g, c);
     g.blockLeast.assign(static_cast<size_t>(g.blockCols) * g.blockRows, INT32_MAX);
@@ -115,7 +126,7 @@ void TargetSearch::rebuild(Grid& g) {
         // searched afresh every time.
         if (o->parent()) g.usable = false;
         const Vec3 p = o->position();
-        inOrder.push_back({o, o->handleId(), p, o->sceneOrder(), 0});
+        inOrder.push_back({o, o->handleId(), p, o->sceneOrder(), 0, 0});
         if (first || p.x < g.minX) g.minX = p.x;
         if (first || p.z < g.minZ) g.minZ = p.z;
         if (first || p.x > maxX) maxX = p.x;
@@ -139,21 +150,13 @@ void TargetSearch::rebuild(Grid& g) {
     g.blockRows = (g.rows + kBlock - 1) / kBlock;
     g.cellStart.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     for (Entry& e : inOrder) {
-        const int cx = std::min(static_cast<int>((e.position.x - g.minX) / g.cellX), g.cols - 1);
-        const int cz = std::min(static_cast<int>((e.position.z - g.minZ) / g.cellZ), g.rows - 1);
-        e.cell = static_cast<uint32_t>(cz * g.cols + cx);
+        e.cell = g.cellOf(e.position);
         g.cellStart[e.cell + 1]++;
     }
     for (size_t i = 1; i < g.cellStart.size(); ++i) g.cellStart[i] += g.cellStart[i - 1];
     g.entries.resize(inOrder.size());
     std::vector<uint32_t> fill(g.cellStart.begin(), g.cellStart.end() - 1);
     for (const Entry& e : inOrder) g.entries[fill[e.cell]++] = e;  // scene order kept within a cell
-    g.cellOfSlot.clear();
-    for (const Entry& e : g.entries) {
-        const auto id = e.id;
-        if (id.index >= g.cellOfSlot.size()) g.cellOfSlot.resize(id.index + 1, {0, 0});
-        g.cellOfSlot[id.index] = {id.generation, e.cell};
-    }
     if (g.countedSide >= 0) countCells(g, g.countedSide);
 }
 
@@ -245,9 +248,9 @@ Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int
     if (g.countedSide != allySide) countCells(g, allySide);
     auto blockOk = [&](size_t b) { return g.blockLeast[b] < limit; };
     auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
-    if (Object* o = search(g, from, blockOk, cellOk, [&](const Entry& c) { return attackers(c.id, allySide) < limit; })) return o;
+    if (Object* o = search(g, from, blockOk, cellOk, [&](const Entry& c) { return c.count < limit; })) return o;
     for (size_t i = 0; i < g.entries.size(); ++i) {
-        const int n = attackers(g.entries[i].id, allySide);
+        const int n = g.entries[i].count;
         if (i == 0 || n < smallestCount) smallestCount = n;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 // handle. The answers are exactly those of a scan over the whole side: the nearest in a
 // straight line, ties to the first in scene order, and in spread mode the nearest with
 // fewer allies on it than the chooser's limit.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ private:
         engine::Vec3 position;
         uint64_t order;
         uint32_t cell;
+        int count;  // allies of the grid's counted side on it, kept with the table's
     };
     int attackers(engine::HandlePool::Id target, int allySide) const;
     struct Grid {
@@ -64,7 +66,12 @@ private:
         uint32_t blockOf(uint32_t cell) const {
             return (cell / cols / kBlock) * blockCols + (cell % cols) / kBlock;
         }
-        std::vector<std::pair<uint32_t, uint32_t>> cellOfSlot;  // by handle slot: generation, cell
+        // The cell of a point of the field (points off the field: the nearest cell).
+        uint32_t cellOf(const engine::Vec3& p) const {
+            const int cx = std::clamp(static_cast<int>((p.x - minX) / cellX), 0, cols - 1);
+            const int cz = std::clamp(static_cast<int>((p.z - minZ) / cellZ), 0, rows - 1);
+            return static_cast<uint32_t>(cz * cols + cx);
+        }
     };
     void countCells(Grid& g, int side);
     void recountCell(Grid& g, uint32_t cell);
