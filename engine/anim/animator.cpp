@@ -176,7 +176,11 @@ AnimatorStateInfo Animator::previousState() const { return infoOf(previous_); }
 void Animator::enterState(int state, float blendDuration) {
     if (blendDuration > 0 && current_.state >= 0) {
         if (!bound_) bind();
-        readSnapshot();
+        // With no pose written (headless battles) the limbs hold still, so the pose the
+        // blend starts from is read only once a pose is written again.
+        const World* w = object().world();
+        snapshotPending_ = w && !poseWriting(*w);
+        if (!snapshotPending_) readSnapshot();
         previous_ = current_;
         blend_ = 0;
         blendDuration_ = blendDuration;

@@ -140,6 +140,7 @@ private:
     uint32_t stateSerial_ = 0;  // grows at every change of state
     bool bound_ = false;
     bool poseDirty_ = true;
+    bool snapshotPending_ = false;  // a blend began while no pose was written
     bool listed_ = false;  // known to the world's AnimationSystem
     bool anyMissing_ = false;  // some target was not found
     mutable bool warnedNoController_ = false;

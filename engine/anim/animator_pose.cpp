@@ -144,6 +144,10 @@ void Animator::write(size_t ch, CurveProperty kind, const float* v) {
 void Animator::applyPose() {
     poseDirty_ = false;
     if (const World* w = object().world(); w && !poseWriting(*w)) return;
+    if (snapshotPending_) {
+        snapshotPending_ = false;
+        if (previous_.state >= 0) readSnapshot();
+    }
     const AnimatorState& cur = prepared_->states[current_.state];
     float v[4];
     if (previous_.state < 0) {

@@ -234,6 +234,7 @@ Component& Object::attach(std::unique_ptr<Component> c, uint32_t hooks) {
     c->object_ = this;
     c->hooks_ = hooks;
     components_.push_back(std::move(c));
+    ++attachCount_;
     if (world_) world_->componentAdded(ref);
     return ref;
 }

@@ -155,6 +155,9 @@ public:
     // Attaches a component made elsewhere (the registry's factories). Runs its creation
     // and enable calls at once when this object is live and active.
     Component& attach(std::unique_ptr<Component> c, uint32_t hooks);
+    // Grows with every component attached: a component looked up once stays the answer
+    // (while its handle lives) until this changes.
+    uint32_t attachCount() const { return attachCount_; }
 
 private:
     friend class World;
@@ -189,6 +192,7 @@ private:
     mutable Mat4 world_matrix_{1};
     mutable bool matrixDirty_ = true;
     uint32_t poseVersion_ = 0;
+    uint32_t attachCount_ = 0;
 };
 
 template <class T>

@@ -26,9 +26,10 @@ int TargetSearch::sideId(const std::string& tag) {
 
 // ------------------------------------------------------------------ attacker counts
 
-int TargetSearch::attackers(const Object& target, int allySide) const {
+int TargetSearch::attackers(const Object& target, int allySide) const { return attackers(target.handleId(), allySide); }
+
+int TargetSearch::attackers(engine::HandlePool::Id id, int allySide) const {
     if (allySide < 0 || allySide >= static_cast<int>(counts_.size())) return 0;
-    const auto id = target.handleId();
     const auto& table = counts_[allySide];
     if (id.index >= table.size() || table[id.index].generation != id.generation) return 0;
     return table[id.index].count;
@@ -43,27 +44,53 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
     if (s.generation != id.generation) s = {id.generation, 0};  // the slot names a new object now
     s.count += delta;
     for (Grid& g : grids_) {
-        if (g.countedSide != allySide || id.index >= g.cellOfSlot.size()) continue;
-        const auto [generation, cell] = g.cellOfSlot[id.index];
-        if (generation != id.generation) continue;
-        if (delta < 0)
+        // A grid out of date is counted afresh when it is next searched.
+        if (g.countedSide != allySide || !g.usable || g.version != world_->layoutVersion()) continue;
+        const uint32_t cell = g.cellOf(target.position());
+        Entry* member = nullptr;
+        for (uint32_t i = g.cellStart[cell]; i < g.cellStart[cell + 1]; ++i)
+            if (g.entries[i].id == id) member = &g.entries[i];
+        if (!member) continue;
+        member->count = s.count;
+        if (delta < 0) {
             g.cellLeast[cell] = std::min(g.cellLeast[cell], s.count);
-        else
+            int& block = g.blockLeast[g.blockOf(cell)];
+            block = std::min(block, s.count);
+        } else {
             recountCell(g, cell);
+            recountBlock(g, g.blockOf(cell));
+        }
     }
 }
 
 void TargetSearch::recountCell(Grid& g, uint32_t cell) {
     int least = INT32_MAX;
     for (uint32_t i = g.cellStart[cell]; i < g.cellStart[cell + 1]; ++i)
-        least = std::min(least, attackers(*g.entries[i].object, g.countedSide));
+        least = std::min(least, g.entries[i].count);
     g.cellLeast[cell] = least;
+}
+
+void TargetSearch::recountBlock(Grid& g, uint32_t block) {
+    const int bx = static_cast<int>(block % g.blockCols) * kBlock, bz = static_cast<int>(block / g.blockCols) * kBlock;
+    int least = INT32_MAX;
+    for (int z = bz; z < std::min(bz + kBlock, g.rows); ++z)
+        for (int x = bx; x < std::min(bx + kBlock, g.cols); ++x)
+            least = std::min(least, g.cellLeast[static_cast<size_t>(z) * g.cols + x]);
+    g.blockLeast[block] = least;
 }
 
 void TargetSearch::countCells(Grid& g, int side) {
     g.countedSide = side;
+    // Room for a count on every member at once, rather than growing by halves as they are chosen.
+    auto& table = counts_[side];
+    uint32_t highest = 0;
+    for (const Entry& e : g.entries) highest = std::max(highest, e.id.index);
+    if (table.size() <= highest) table.resize(highest + 1);
+    for (Entry& e : g.entries) e.count = attackers(e.id, side);
     g.cellLeast.assign(g.cellStart.size() - 1, INT32_MAX);
     for (uint32_t c = 0; c + 1 < g.cellStart.size(); ++c) recountCell(g, c);
+    g.blockLeast.assign(static_cast<size_t>(g.blockCols) * g.blockRows, INT32_MAX);
+    for (uint32_t b = 0; b < g.blockLeast.size(); ++b) recountBlock(g, b);
 }
 
 // ------------------------------------------------------------------ the grid
@@ -99,7 +126,7 @@ void TargetSearch::rebuild(Grid& g) {
         // searched afresh every time.
         if (o->parent()) g.usable = false;
         const Vec3 p = o->position();
-        inOrder.push_back({o, p, o->sceneOrder(), 0});
+        inOrder.push_back({o, o->handleId(), p, o->sceneOrder(), 0, 0});
         if (first || p.x < g.minX) g.minX = p.x;
         if (first || p.z < g.minZ) g.minZ = p.z;
         if (first || p.x > maxX) maxX = p.x;
@@ -109,33 +136,32 @@ void TargetSearch::rebuild(Grid& g) {
     const float w = maxX - g.minX, h = maxZ - g.minZ;
     const float n = static_cast<float>(std::max<size_t>(inOrder.size(), 1));
     // About two members a cell, but never so many cells that an empty field costs much.
-    g.cell = std::max(0.5f, std::sqrt(std::max(w * h, 1.f) / n * 2.f));
+    float cell = std::max(0.5f, std::sqrt(std::max(w * h, 1.f) / n * 2.f));
     constexpr int maxCells = 512;
-    g.cell = std::max({g.cell, w / maxCells, h / maxCells});
-    g.cols = static_cast<int>(w / g.cell) + 1;
-    g.rows = static_cast<int>(h / g.cell) + 1;
+    cell = std::max({cell, w / maxCells, h / maxCells});
+    // The cells just cover the members, so that the outer edges of the grid are the
+    // outermost members: a chooser outside the field (the enemy army before a battle)
+    // finds its nearest enemy without passing over rows of cells that could not hold it.
+    g.cols = std::max(1, static_cast<int>(std::ceil(w / cell)));
+    g.rows = std::max(1, static_cast<int>(std::ceil(h / cell)));
+    g.cellX = w > 0 ? w / static_cast<float>(g.cols) : cell;
+    g.cellZ = h > 0 ? h / static_cast<float>(g.rows) : cell;
+    g.blockCols = (g.cols + kBlock - 1) / kBlock;
+    g.blockRows = (g.rows + kBlock - 1) / kBlock;
     g.cellStart.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     for (Entry& e : inOrder) {
-        const int cx = std::min(static_cast<int>((e.position.x - g.minX) / g.cell), g.cols - 1);
-        const int cz = std::min(static_cast<int>((e.position.z - g.minZ) / g.cell), g.rows - 1);
-        e.cell = static_cast<uint32_t>(cz * g.cols + cx);
+        e.cell = g.cellOf(e.position);
         g.cellStart[e.cell + 1]++;
     }
     for (size_t i = 1; i < g.cellStart.size(); ++i) g.cellStart[i] += g.cellStart[i - 1];
     g.entries.resize(inOrder.size());
     std::vector<uint32_t> fill(g.cellStart.begin(), g.cellStart.end() - 1);
     for (const Entry& e : inOrder) g.entries[fill[e.cell]++] = e;  // scene order kept within a cell
-    g.cellOfSlot.clear();
-    for (const Entry& e : g.entries) {
-        const auto id = e.object->handleId();
-        if (id.index >= g.cellOfSlot.size()) g.cellOfSlot.resize(id.index + 1, {0, 0});
-        g.cellOfSlot[id.index] = {id.generation, e.cell};
-    }
     if (g.countedSide >= 0) countCells(g, g.countedSide);
 }
 
-template <class CellOk, class Accept>
-Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&& accept) {
+template <class BlockOk, class CellOk, class Accept>
+Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellOk&& cellOk, Accept&& accept) {
     if (g.entries.empty()) return nullptr;
     Object* best = nullptr;
     float bestD = 0;
@@ -144,7 +170,7 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
         const Vec3 p = g.usable ? e.position : e.object->position();
         const float d = engine::distance(from, p);
         if (best && (d > bestD || (d == bestD && e.order > bestOrder))) return;
-        if (!accept(*e.object)) return;
+        if (!accept(e)) return;
         best = e.object;
         bestD = d;
         bestOrder = e.order;
@@ -155,12 +181,12 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
     }
     // Rings of cells around the one under the chooser (or the nearest cell of the field),
     // until no nearer member can lie in the next ring.
-    const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cell)), 0, g.cols - 1);
-    const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cell)), 0, g.rows - 1);
+    const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cellX)), 0, g.cols - 1);
+    const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cellZ)), 0, g.rows - 1);
     // Distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
     auto blockDistance = [&](int x0, int x1, int z0, int z1) {
-        const float left = g.minX + x0 * g.cell, right = g.minX + (x1 + 1) * g.cell;
-        const float near = g.minZ + z0 * g.cell, far = g.minZ + (z1 + 1) * g.cell;
+        const float left = g.minX + x0 * g.cellX, right = g.minX + (x1 + 1) * g.cellX;
+        const float near = g.minZ + z0 * g.cellZ, far = g.minZ + (z1 + 1) * g.cellZ;
         const float dx = std::max({0.f, left - from.x, from.x - right});
         const float dz = std::max({0.f, near - from.z, from.z - far});
         return std::sqrt(dx * dx + dz * dz);
@@ -171,6 +197,24 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
         const size_t c = static_cast<size_t>(z) * g.cols + x;
         if (!cellOk(c) || beyondBest(blockDistance(x, x, z, z))) return;
         for (uint32_t i = g.cellStart[c]; i < g.cellStart[c + 1]; ++i) consider(g.entries[i]);
+    };
+    // Runs of cells along a row or a column, passing over whole blocks in which no member
+    // can be taken (spread searches late in a choice, when the near enemies are all taken).
+    auto visitRow = [&](int z, int xa, int xb) {
+        for (int x = xa; x <= xb; ++x) {
+            if (blockOk((z / kBlock) * g.blockCols + x / kBlock))
+                visit(x, z);
+            else
+                x = std::min(xb, (x / kBlock) * kBlock + kBlock - 1);
+        }
+    };
+    auto visitColumn = [&](int x, int za, int zb) {
+        for (int z = za; z <= zb; ++z) {
+            if (blockOk((z / kBlock) * g.blockCols + x / kBlock))
+                visit(x, z);
+            else
+                z = std::min(zb, (z / kBlock) * kBlock + kBlock - 1);
+        }
     };
     visit(cx, cz);
     for (int r = 1;; ++r) {
@@ -184,30 +228,29 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, CellOk&& cellOk, Accept&
         if (west) ring = std::min(ring, blockDistance(cx - r, cx - r, z0, z1));
         if (east) ring = std::min(ring, blockDistance(cx + r, cx + r, z0, z1));
         if (beyondBest(ring)) break;
-        if (south)
-            for (int x = x0; x <= x1; ++x) visit(x, cz - r);
-        if (north)
-            for (int x = x0; x <= x1; ++x) visit(x, cz + r);
-        for (int z = std::max(cz - r + 1, 0); z <= std::min(cz + r - 1, g.rows - 1); ++z) {
-            if (west) visit(cx - r, z);
-            if (east) visit(cx + r, z);
-        }
+        if (south) visitRow(cz - r, x0, x1);
+        if (north) visitRow(cz + r, x0, x1);
+        const int za = std::max(cz - r + 1, 0), zb = std::min(cz + r - 1, g.rows - 1);
+        if (west) visitColumn(cx - r, za, zb);
+        if (east) visitColumn(cx + r, za, zb);
     }
     return best;
 }
 
 Object* TargetSearch::nearest(const std::string& tag, const Vec3& from) {
-    return search(grid(tag), from, [](size_t) { return true; }, [](const Object&) { return true; });
+    auto all = [](size_t) { return true; };
+    return search(grid(tag), from, all, all, [](const Entry&) { return true; });
 }
 
 Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int allySide, int limit,
                                    int& smallestCount) {
     Grid& g = grid(tag);
     if (g.countedSide != allySide) countCells(g, allySide);
+    auto blockOk = [&](size_t b) { return g.blockLeast[b] < limit; };
     auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
-    if (Object* o = search(g, from, cellOk, [&](const Object& c) { return attackers(c, allySide) < limit; })) return o;
+    if (Object* o = search(g, from, blockOk, cellOk, [&](const Entry& c) { return c.count < limit; })) return o;
     for (size_t i = 0; i < g.entries.size(); ++i) {
-        const int n = attackers(*g.entries[i].object, allySide);
+        const int n = g.entries[i].count;
         if (i == 0 || n < smallestCount) smallestCount = n;
     }
     return nullptr;

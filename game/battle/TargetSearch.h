@@ -5,6 +5,7 @@
 // handle. The answers are exactly those of a scan over the whole side: the nearest in a
 // straight line, ties to the first in scene order, and in spread mode the nearest with
 // fewer allies on it than the chooser's limit.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,17 +37,21 @@ public:
     void addAttacker(const engine::Object& target, int allySide, int delta);
 
 private:
+    static constexpr int kBlock = 4;
     struct Entry {
         engine::Object* object;
+        engine::HandlePool::Id id;  // of the object, so counts are read without touching it
         engine::Vec3 position;
         uint64_t order;
         uint32_t cell;
+        int count;  // allies of the grid's counted side on it, kept with the table's
     };
+    int attackers(engine::HandlePool::Id target, int allySide) const;
     struct Grid {
         std::string tag;
         uint64_t version = UINT64_MAX;
         bool usable = false;  // every member a root: positions stay put while the version holds
-        float minX = 0, minZ = 0, cell = 1;
+        float minX = 0, minZ = 0, cellX = 1, cellZ = 1;
         int cols = 0, rows = 0;
         std::vector<uint32_t> cellStart;  // cols * rows + 1 offsets into entries
         std::vector<Entry> entries;       // grouped by cell, scene order within a cell
@@ -54,14 +59,27 @@ private:
         // searches pass over cells whose every member already has enough allies on it.
         int countedSide = -1;
         std::vector<int> cellLeast;
-        std::vector<std::pair<uint32_t, uint32_t>> cellOfSlot;  // by handle slot: generation, cell
+        // The same for blocks of kBlock x kBlock cells, so that such searches pass over
+        // whole blocks at a time.
+        int blockCols = 0, blockRows = 0;
+        std::vector<int> blockLeast;
+        uint32_t blockOf(uint32_t cell) const {
+            return (cell / cols / kBlock) * blockCols + (cell % cols) / kBlock;
+        }
+        // The cell of a point of the field (points off the field: the nearest cell).
+        uint32_t cellOf(const engine::Vec3& p) const {
+            const int cx = std::clamp(static_cast<int>((p.x - minX) / cellX), 0, cols - 1);
+            const int cz = std::clamp(static_cast<int>((p.z - minZ) / cellZ), 0, rows - 1);
+            return static_cast<uint32_t>(cz * cols + cx);
+        }
     };
     void countCells(Grid& g, int side);
     void recountCell(Grid& g, uint32_t cell);
+    void recountBlock(Grid& g, uint32_t block);
     Grid& grid(const std::string& tag);
     void rebuild(Grid& g);
-    template <class CellOk, class Accept>
-    engine::Object* search(Grid& g, const engine::Vec3& from, CellOk&& cellOk, Accept&& accept);
+    template <class BlockOk, class CellOk, class Accept>
+    engine::Object* search(Grid& g, const engine::Vec3& from, BlockOk&& blockOk, CellOk&& cellOk, Accept&& accept);
 
     engine::World* world_ = nullptr;
     std::vector<Grid> grids_;

@@ -34,7 +34,7 @@ void Unit::reflect(engine::TypeBuilder<Unit>& t) {
         .method("die", &Unit::die);
 }
 
-bool Unit::hasArcher() const { return object().getComponent<Archer>() != nullptr; }
+bool Unit::hasArcher() const { return archer_.get(object()) != nullptr; }
 
 void Unit::setTarget(Object* target) {
     currentTarget = target;
@@ -60,6 +60,7 @@ void Unit::start() {
     maxAlliesPerEnemy = 1;
     agent = object().getComponent<engine::NavMeshAgent>();
     animator = object().getComponent<engine::anim::Animator>();
+    body_.get(object());  // looked up here rather than in the first battle step
     health = object().findChild("Health");
     healthbar = health ? health->findChild("Healthbar") : nullptr;
     if (health) {
@@ -74,7 +75,7 @@ void Unit::start() {
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
     area = engine::world().findObjectOfType<WalkArea>();
     // Made here, between the world's phases, not first in the middle of an engine service's turn.
-    TargetSearch::of(engine::world());
+    search();
     // Units pass through one another's bodies: the crowd keeps them apart, and a unit thrown
     // up by a blow lands on the ground, not on someone's head.
     engine::physics::ignoreLayerCollision(object().layer(), object().layer());
@@ -115,7 +116,7 @@ bool readyForKnock(engine::Rigidbody& body) {
 }
 
 void Unit::landAfterKnock() {
-    auto* body = object().getComponent<engine::Rigidbody>();
+    auto* body = body_.get(object());
     if (!body || body->isKinematic || !body->inSimulation()) return;
     // In the air the unit stays upright, facing where it faced.
     if (!body->freezeRotation) body->setFreezeRotation(true);

@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
+#include "engine/core/cached_component.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/nav/nav_agent.h"
@@ -16,6 +17,8 @@
 
 namespace Vexhold {
 
+class Archer;
+class TargetSearch;
 class WalkArea;
 
 class Unit : public engine::Component {
@@ -72,14 +75,20 @@ private:
     void move();
     void leaveAttack();
     bool hasArcher() const;
+    // The target search of the unit's world: made if need be, or null if never made.
+    TargetSearch& search();
+    TargetSearch* searchIfMade() const;
     void landAfterKnock();
 
     bool setUp_ = false;
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
     engine::Handle<engine::Object> countedTarget_;
     int countedSide_ = -1;  // the side this unit was counted for on its target
+    TargetSearch* search_ = nullptr;  // the world's, kept: finding it is a scan of casts
     engine::anim::AnimatorParameterId attacking_{"Attacking"};
     float airborne_ = 0;  // seconds since a knock threw this unit up
+    engine::CachedComponent<engine::Rigidbody> body_;
+    mutable engine::CachedComponent<Archer> archer_;
     engine::Vec3 barLocalPosition_{0, 0, 0};
     engine::Vec3 barLocalScale_{1, 1, 1};
 };

@@ -8,18 +8,20 @@ namespace Vexhold {
 
 using engine::Object;
 
-namespace {
+TargetSearch& Unit::search() {
+    if (!search_) search_ = &TargetSearch::of(*object().world());
+    return *search_;
+}
 
-// The search of the unit's world if one was ever made: no allies were counted otherwise.
-TargetSearch* existingSearch(const Unit& u) {
-    engine::World* w = u.object().world();
+// No allies were counted in a world whose search was never made.
+TargetSearch* Unit::searchIfMade() const {
+    if (search_) return search_;
+    engine::World* w = object().world();
     return w ? w->system<TargetSearch>() : nullptr;
 }
 
-}  // namespace
-
 int Unit::attackersFrom(const std::string& attackerTag) const {
-    TargetSearch* s = existingSearch(*this);
+    TargetSearch* s = searchIfMade();
     return s ? s->attackers(object(), s->sideId(attackerTag)) : 0;
 }
 
@@ -29,12 +31,12 @@ void Unit::countOnTarget(bool counted) {
     if (counted == countedOnTarget_ && (!counted || countedTarget_ == currentTarget)) return;
     if (countedOnTarget_) {
         if (Object* old = countedTarget_.get())
-            if (TargetSearch* s = existingSearch(*this)) s->addAttacker(*old, countedSide_, -1);
+            if (TargetSearch* s = searchIfMade()) s->addAttacker(*old, countedSide_, -1);
         countedOnTarget_ = false;
         countedTarget_.reset();
     }
     if (counted && object().world()) {
-        TargetSearch& s = TargetSearch::of(*object().world());
+        TargetSearch& s = search();
         countedSide_ = s.sideId(object().tag());
         s.addAttacker(*currentTarget, countedSide_, +1);
         countedOnTarget_ = true;
@@ -43,7 +45,7 @@ void Unit::countOnTarget(bool counted) {
 }
 
 Object* Unit::findCurrentTarget() {
-    TargetSearch& search = TargetSearch::of(*object().world());
+    TargetSearch& search = this->search();
     const engine::Vec3 me = object().position();
     if (!spread) return search.nearest(attackTag, me);
     // Spread mode: the nearest enemy with fewer than maxAlliesPerEnemy allies on it. Each
@@ -65,7 +67,7 @@ Object* Unit::findCurrentTarget() {
 }
 
 bool Unit::canAttack(Object& target) const {
-    TargetSearch* s = existingSearch(*this);
+    TargetSearch* s = searchIfMade();
     const int count = s ? s->attackers(target, s->sideId(object().tag())) : 0;
     return count < maxAlliesPerEnemy;
 }

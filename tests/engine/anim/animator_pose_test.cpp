@@ -74,6 +74,25 @@ TEST_F(AnimPose, ATransitionBlendsTransformsOverItsDuration) {
     expectNear(body->localPosition(), {10, 0, 0});
 }
 
+TEST_F(AnimPose, ABlendBegunWhilePosesAreOffStartsFromThePoseTheLimbsHeld) {
+    Animator& a = makeUnit(controller(R"({ "type": "AnimatorController",
+        "parameters": [ { "name": "Start", "type": "bool" } ],
+        "states": [ { "name": "Idle", "clip": "Clips/idle" }, { "name": "Slide", "clip": "Clips/slide" } ],
+        "transitions": [ { "from": "Idle", "to": "Slide", "duration": 0.5,
+                           "conditions": [ { "parameter": "Start", "equals": true } ] } ] })"));
+    Object* arm = unit->findChild("Body/Arm");
+    frames(1, 0.125f);
+    setPoseWriting(world, false);
+    arm->setLocalPosition({2, 0, 0});  // Idle has no curve for the arm: it holds this
+    a.setBool("Start", true);
+    frames(1, 0.125f);  // the blend starts; nothing is written
+    EXPECT_TRUE(a.isInTransition());
+    expectNear(arm->localPosition(), {2, 0, 0});
+    setPoseWriting(world, true);
+    frames(2, 0.125f);  // halfway from the held 2 to the slide's 1 at a quarter second
+    expectNear(arm->localPosition(), {1.5f, 0, 0});
+}
+
 TEST_F(AnimPose, ADestroyedTargetIsFoundAgainWhenReplaced) {
     Animator& a = makeUnit(oneState("Clips/slide"));
     frames(2, 0.125f);

@@ -1,0 +1,31 @@
+#pragma once
+// One object's component of a type, looked up once and kept: per-step code asks for it
+// without getComponent's scan of casts over every component. It is looked up again only
+// when a component was attached to the object since, or the one found has gone.
+#include <cstdint>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+template <class T>
+class CachedComponent {
+public:
+    T* get(const Object& o) {
+        T* found = handle_.get();
+        if (found && !found->destroyQueued()) return found;
+        const bool gone = handle_.id().index != 0;
+        if (!gone && lookedUpAt_ == o.attachCount()) return nullptr;
+        found = o.getComponent<T>();
+        handle_ = found;
+        lookedUpAt_ = o.attachCount();
+        return found;
+    }
+
+private:
+    Handle<T> handle_;
+    uint32_t lookedUpAt_ = UINT32_MAX;  // the object's attach count at the last look-up
+};
+
+}  // namespace engine
