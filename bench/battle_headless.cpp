@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/battle_field.h"
 #include "engine/anim/animation_system.h"
 #include "engine/modules/modules.h"
 #include "engine/content/content.h"
@@ -23,10 +24,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
-#include "game/battle/GameManager.h"
 #include "game/battle/Unit.h"
-#include "game/battle/WalkArea.h"
-#include "game/campaign/CharacterPlacement.h"
 #include "game/register_types.h"
 #include "tests/support/target_reference.h"
 
@@ -106,46 +104,7 @@ Figures run(int perSide) {
     // As `vexhold battle` runs them: no limb poses, the same events.
     engine::anim::setPoseWriting(world, std::getenv("BENCH_POSES") != nullptr);
 
-    const float width = 40 + perSide / 8.f;
-    Object& ground = world.createObject("Battle ground");
-    ground.setActive(false);
-    ground.setTag("Battle ground");
-    ground.setLayer(8);
-    auto& box = ground.addComponent<engine::BoxCollider>();
-    box.center = {0, -0.5f, 0};
-    box.size = {4 * width, 1, 4 * width};
-    box.navStatic = true;
-    ground.setActive(true);
-    nav.rebuild();
-
-    Object& area = world.createObject("WalkArea");
-    auto& wa = area.addComponent<Vexhold::WalkArea>();
-    wa.area = {2 * width, 20, 2 * width};
-    Object& gm = world.createObject("GameManager");
-    gm.setActive(false);
-    auto& g = gm.addComponent<Vexhold::GameManager>();
-    g.Blood_Prefabs = engine::content().load<engine::Template>("Effects/Blood splash");
-    g.Blood_in_Ground = engine::content().load<engine::Template>("Effects/Blood decal");
-    gm.setActive(true);
-    auto& placement = world.createObject("CharacterPlacement").addComponent<Vexhold::CharacterPlacement>();
-
-    const char* kinds[2] = {"Militia", "Swordsman"};
-    std::vector<Object*> units;
-    const int columns = 25;
-    for (int side = 0; side < 2; ++side) {
-        const std::string folder = side == 0 ? "Knights/" : "Enemies/";
-        for (int i = 0; i < perSide; ++i) {
-            auto t = engine::content().load<engine::Template>(folder + kinds[i % 2]);
-            const float x = (side == 0 ? 1.f : -1.f) * (6 + 2.f * static_cast<float>(i / columns));
-            const float z = -columns + 2.f * static_cast<float>(i % columns);
-            Object& u = engine::instantiate(*t, {x, 0, z}, engine::quatFromEuler({0, side == 0 ? -90.f : 90.f, 0}));
-            placement.disableUnit(&u);
-            units.push_back(&u);
-        }
-    }
-    world.frame(1.f / 60);
-    for (Object* u : units) placement.enableUnit(u);
-    world.frame(0);  // set-up of every unit
+    std::vector<Object*> units = bench::standBattle(world, nav, perSide).units;
     Figures f;
     f.perSide = perSide;
     f.searchSpeedup = searchSpeedup(units);
