@@ -7,16 +7,13 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 
 namespace {
-// The enabled cameras of one world, in the order they were enabled.
-struct EnabledCameras {
-    std::vector<Camera*> list;
-};
 // The window's size: one screen for the whole program, whichever world draws on it.
 Vec2& screen() {
     static Vec2 s{1280, 720};
@@ -25,22 +22,13 @@ Vec2& screen() {
 }  // namespace
 
 const std::vector<Camera*>& Camera::enabledCameras(const World& world) {
-    if (const auto* c = world.findLocal<EnabledCameras>()) return c->list;
-    static const std::vector<Camera*> none;
-    return none;
+    return EnabledList<Camera>::all(world);
 }
 
 Camera::~Camera() { Camera::onDisable(); }
 
-void Camera::onEnable() {
-    World* w = object().world();
-    if (!w) return;
-    auto& list = w->local<EnabledCameras>().list;
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-}
-void Camera::onDisable() {
-    if (World* w = object().world()) std::erase(w->local<EnabledCameras>().list, this);
-}
+void Camera::onEnable() { EnabledList<Camera>::add(this); }
+void Camera::onDisable() { EnabledList<Camera>::remove(this); }
 
 Camera* Camera::main() {
     World* w = World::currentOrNull();

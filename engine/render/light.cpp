@@ -4,6 +4,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -23,29 +24,13 @@ struct FieldTraits<LightType> {
     static void copy(const LightType& s, LightType& d, const CopyContext&) { d = s; }
 };
 
-namespace {
-// The enabled lights of one world, in the order they were enabled.
-struct EnabledLights {
-    std::vector<Light*> list;
-};
-}  // namespace
-
 Light::~Light() { Light::onDisable(); }
 
-void Light::onEnable() {
-    World* w = object().world();
-    if (!w) return;
-    auto& list = w->local<EnabledLights>().list;
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-}
-void Light::onDisable() {
-    if (World* w = object().world()) std::erase(w->local<EnabledLights>().list, this);
-}
+void Light::onEnable() { EnabledList<Light>::add(this); }
+void Light::onDisable() { EnabledList<Light>::remove(this); }
 
 const std::vector<Light*>& Light::enabledLights(const World& world) {
-    if (const auto* l = world.findLocal<EnabledLights>()) return l->list;
-    static const std::vector<Light*> none;
-    return none;
+    return EnabledList<Light>::all(world);
 }
 
 Vec3 Light::direction() const { return object().forward(); }

@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -24,8 +24,8 @@ void Canvas::awake() {
     requireRect(object());
     EventSystem::ensureExists(*object().world());
 }
-void Canvas::onEnable() { LiveList<Canvas>::add(this); }
-void Canvas::onDisable() { LiveList<Canvas>::remove(this); }
+void Canvas::onEnable() { EnabledList<Canvas>::add(this); }
+void Canvas::onDisable() { EnabledList<Canvas>::remove(this); }
 
 RectTransform& Canvas::rectTransform() const { return requireRect(object()); }
 

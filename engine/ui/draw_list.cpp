@@ -5,14 +5,14 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 
 std::vector<Canvas*> canvasesInDrawOrder(const World& w) {
     std::vector<Canvas*> roots;
-    for (Canvas* c : LiveList<Canvas>::in(w))
+    for (Canvas* c : EnabledList<Canvas>::in(w))
         if (!c->rectTransform().parentRect() && c->visible()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool wa = a->renderMode == RenderMode::WorldSpace, wb = b->renderMode == RenderMode::WorldSpace;

@@ -8,7 +8,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_pass.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -46,9 +46,9 @@ bool contains(const std::vector<Handle<Object>>& v, const Object* o) {
 
 void EventSystem::reflect(TypeBuilder<EventSystem>& t) { t.field("dragThreshold", &EventSystem::dragThreshold); }
 
-void EventSystem::onEnable() { LiveList<EventSystem>::add(this); }
+void EventSystem::onEnable() { EnabledList<EventSystem>::add(this); }
 void EventSystem::onDisable() {
-    LiveList<EventSystem>::remove(this);
+    EnabledList<EventSystem>::remove(this);
     pointers_.clear();
 }
 
@@ -58,7 +58,7 @@ EventSystem* EventSystem::current() {
 }
 
 EventSystem* EventSystem::current(const World& world) {
-    auto list = LiveList<EventSystem>::in(world);
+    auto list = EnabledList<EventSystem>::in(world);
     return list.empty() ? nullptr : list.front();
 }
 

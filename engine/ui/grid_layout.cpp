@@ -5,7 +5,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -28,8 +28,8 @@ void GridLayoutGroup::reflect(TypeBuilder<GridLayoutGroup>& t) {
 
 void LayoutElement::reflect(TypeBuilder<LayoutElement>& t) { t.field("ignoreLayout", &LayoutElement::ignoreLayout); }
 
-void GridLayoutGroup::onEnable() { LiveList<GridLayoutGroup>::add(this); }
-void GridLayoutGroup::onDisable() { LiveList<GridLayoutGroup>::remove(this); }
+void GridLayoutGroup::onEnable() { EnabledList<GridLayoutGroup>::add(this); }
+void GridLayoutGroup::onDisable() { EnabledList<GridLayoutGroup>::remove(this); }
 
 std::vector<RectTransform*> GridLayoutGroup::layoutChildren() const {
     std::vector<RectTransform*> out;

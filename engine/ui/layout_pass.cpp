@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/grid_layout.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 
@@ -19,13 +19,13 @@ int depthOf(const Object& o) {
 }  // namespace
 
 void updateLayout(World& w) {
-    auto grids = LiveList<GridLayoutGroup>::in(w);
+    auto grids = EnabledList<GridLayoutGroup>::in(w);
     std::stable_sort(grids.begin(), grids.end(), [](GridLayoutGroup* a, GridLayoutGroup* b) {
         return depthOf(a->object()) < depthOf(b->object());
     });
     for (GridLayoutGroup* g : grids) g->applyLayout();
-    for (Slider* s : LiveList<Slider>::in(w)) s->updateVisuals();
-    for (Selectable* s : LiveList<Selectable>::in(w)) s->refreshTint();
+    for (Slider* s : EnabledList<Slider>::in(w)) s->updateVisuals();
+    for (Selectable* s : EnabledList<Selectable>::in(w)) s->refreshTint();
 }
 
 }  // namespace engine::ui

@@ -2,7 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 
 namespace engine::ui {
 
@@ -41,9 +41,9 @@ void Selectable::onPointerExit(PointerEvent&) { pointerInside_ = false; }
 void Selectable::awake() {
     if (!targetGraphic) targetGraphic = object().getComponent<Graphic>();
 }
-void Selectable::onEnable() { LiveList<Selectable>::add(this); }
+void Selectable::onEnable() { EnabledList<Selectable>::add(this); }
 void Selectable::onDisable() {
-    LiveList<Selectable>::remove(this);
+    EnabledList<Selectable>::remove(this);
     pointerInside_ = pointerDown_ = false;
     if (Graphic* g = targetGraphic.get(); g && transition == Transition::ColorTint) g->tint = normalColor;
 }

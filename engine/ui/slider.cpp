@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -135,11 +135,11 @@ void Slider::awake() {
 }
 void Slider::onEnable() {
     Selectable::onEnable();
-    LiveList<Slider>::add(this);
+    EnabledList<Slider>::add(this);
 }
 void Slider::onDisable() {
     Selectable::onDisable();
-    LiveList<Slider>::remove(this);
+    EnabledList<Slider>::remove(this);
 }
 
 }  // namespace engine::ui

@@ -23,7 +23,7 @@
 #include "engine/render/primitives.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/live_list.h"
+#include "engine/core/enabled_list.h"
 
 using namespace engine;
 using testing::ElementsAre;
@@ -129,7 +129,7 @@ TEST_F(TwoWorlds, EachWorldsListsHoldOnlyItsOwnObjects) {
         EXPECT_EQ(Light::mainLight(*w), s->light);
         EXPECT_THAT(ParticleSystem::enabledSystems(*w), ElementsAre(s->particles));
         EXPECT_EQ(AudioListener::current(*w), s->ears);
-        EXPECT_THAT(ui::LiveList<ui::Canvas>::in(*w), ElementsAre(s->canvas));
+        EXPECT_THAT(EnabledList<ui::Canvas>::in(*w), ElementsAre(s->canvas));
         // Each canvas made sure of an event system in its own world.
         EXPECT_EQ(w->findObjectsOfType<ui::EventSystem>().size(), 1u);
         ASSERT_NE(ui::EventSystem::current(*w), nullptr);
@@ -227,7 +227,7 @@ TEST_F(TwoWorlds, DestroyingOneWorldLeavesTheOtherWorking) {
         EXPECT_THAT(Camera::enabledCameras(staying), ElementsAre(kept.camera));
         EXPECT_EQ(Light::mainLight(staying), kept.light);
         EXPECT_EQ(AudioListener::current(staying), kept.ears);
-        EXPECT_THAT(ui::LiveList<ui::Canvas>::in(staying), ElementsAre(kept.canvas));
+        EXPECT_THAT(EnabledList<ui::Canvas>::in(staying), ElementsAre(kept.canvas));
 
         // Physics steps on: the box lands, a ray finds the ground.
         play(staying, 2);

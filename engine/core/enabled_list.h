@@ -1,17 +1,17 @@
 #pragma once
 // The enabled components of one type in one world, kept by the components themselves
-// (added when enabled, removed when disabled) so the interface passes need not walk every
-// object. The list lives in the component's world.
+// (added when enabled, removed when disabled) so that the passes over them need not walk
+// every object. The list lives in the component's world, in the order they were enabled.
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
-namespace engine::ui {
+namespace engine {
 
 template <class T>
-class LiveList {
+class EnabledList {
 public:
     static void add(T* c) {
         World* w = c->object().world();
@@ -22,12 +22,17 @@ public:
     static void remove(T* c) {
         if (World* w = c->object().world()) std::erase(w->template local<Items>().list, c);
     }
-    // The enabled ones in `w`, in the order they were enabled.
+    // Every one listed in `w`.
+    static const std::vector<T*>& all(const World& w) {
+        if (const Items* items = w.template findLocal<Items>()) return items->list;
+        static const std::vector<T*> none;
+        return none;
+    }
+    // Those of `w` that are active and enabled now.
     static std::vector<T*> in(const World& w) {
         std::vector<T*> out;
-        if (const Items* items = w.template findLocal<Items>())
-            for (T* c : items->list)
-                if (c->isActiveAndEnabled()) out.push_back(c);
+        for (T* c : all(w))
+            if (c->isActiveAndEnabled()) out.push_back(c);
         return out;
     }
 
@@ -37,4 +42,4 @@ private:
     };
 };
 
-}  // namespace engine::ui
+}  // namespace engine
