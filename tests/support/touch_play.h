@@ -1,6 +1,5 @@
 #pragma once
-// Sets whether the game plays by touch, for tests that also need engine/app/modules.h
-// (whose engine::input namespace hides engine::input()).
+// Sets whether the game plays by touch, without the test naming the input module.
 namespace testing_support {
 
 void setTouchPlay(bool on);

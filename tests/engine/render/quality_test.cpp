@@ -6,10 +6,6 @@
 #include "engine/render/types.h"
 #include "tests/support/test_world.h"
 
-namespace engine::render {
-void registerTypes();
-}
-
 using namespace engine;
 
 namespace {

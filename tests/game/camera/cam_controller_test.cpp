@@ -9,12 +9,9 @@
 #include "engine/input/input.h"
 #include "game/camera/CamController.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "engine/modules/modules.h"
 #include "game/register_types.h"
 #include "tests/support/test_world.h"
-
-namespace engine {
-void registerEngineTypes();
-}
 
 using namespace Vexhold;
 using engine::Vec3;

@@ -9,13 +9,10 @@
 #include "engine/ui/canvas.h"
 #include "game/camera/CamJoystick.h"
 #include "game/camera/TouchPlay.h"
+#include "engine/modules/modules.h"
 #include "game/register_types.h"
 #include "tests/support/test_world.h"
 
-// (engine/app/modules.h names a namespace engine::input, which engine::input() hides.)
-namespace engine {
-void registerEngineTypes();
-}
 
 using namespace engine;
 using Vexhold::CamJoystick;

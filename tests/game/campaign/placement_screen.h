@@ -14,14 +14,11 @@
 #include "game/campaign/CharacterPlacement.h"
 #include "game/campaign/EnemyArmy.h"
 #include "game/data/LevelData.h"
+#include "engine/modules/modules.h"
 #include "game/register_types.h"
 #include "tests/support/temp_prefs.h"
 #include "tests/support/test_world.h"
 
-// (engine/app/modules.h names a namespace "input" that the input accessor's name hides.)
-namespace engine {
-void registerEngineTypes();
-}
 
 namespace placement_testing {
 

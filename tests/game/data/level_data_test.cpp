@@ -9,12 +9,9 @@
 #include "engine/content/content.h"
 #include "engine/content/json.h"
 #include "game/data/LevelData.h"
+#include "engine/modules/modules.h"
 #include "game/register_types.h"
 #include "tests/support/test_world.h"
-
-namespace engine {
-void registerEngineTypes();
-}
 
 using namespace Vexhold;
 
