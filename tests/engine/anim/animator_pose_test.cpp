@@ -18,6 +18,17 @@ void expectNear(const Vec3& got, const Vec3& want) {
     EXPECT_NEAR(got.z, want.z, 1e-4f);
 }
 
+namespace {
+// Idle, then `state` through a half-second blend once the bool "Start" is set.
+std::string idleThenOnStartJson(const std::string& state, const std::string& clip) {
+    return R"({ "type": "AnimatorController",
+        "parameters": [ { "name": "Start", "type": "bool" } ],
+        "states": [ { "name": "Idle", "clip": "Clips/idle" }, { "name": ")" + state + R"(", "clip": ")" + clip + R"(" } ],
+        "transitions": [ { "from": "Idle", "to": ")" + state + R"(", "duration": 0.5,
+                           "conditions": [ { "parameter": "Start", "equals": true } ] } ] })";
+}
+}  // namespace
+
 TEST_F(AnimPose, TransformCurvesMoveChildrenToTheInterpolatedValue) {
     makeUnit(oneState("Clips/slide"));
     Object* arm = unit->findChild("Body/Arm");
@@ -55,11 +66,7 @@ TEST_F(AnimPose, AMissingTargetWarnsOnceAndTheRestStillPlays) {
 }
 
 TEST_F(AnimPose, ATransitionBlendsTransformsOverItsDuration) {
-    Animator& a = makeUnit(controller(R"({ "type": "AnimatorController",
-        "parameters": [ { "name": "Start", "type": "bool" } ],
-        "states": [ { "name": "Idle", "clip": "Clips/idle" }, { "name": "Run", "clip": "Clips/run" } ],
-        "transitions": [ { "from": "Idle", "to": "Run", "duration": 0.5,
-                           "conditions": [ { "parameter": "Start", "equals": true } ] } ] })"));
+    Animator& a = makeUnit(controller(idleThenOnStartJson("Run", "Clips/run")));
     Object* body = unit->findChild("Body");
     frames(1, 0.125f);
     a.setBool("Start", true);
@@ -75,11 +82,7 @@ TEST_F(AnimPose, ATransitionBlendsTransformsOverItsDuration) {
 }
 
 TEST_F(AnimPose, ABlendBegunWhilePosesAreOffStartsFromThePoseTheLimbsHeld) {
-    Animator& a = makeUnit(controller(R"({ "type": "AnimatorController",
-        "parameters": [ { "name": "Start", "type": "bool" } ],
-        "states": [ { "name": "Idle", "clip": "Clips/idle" }, { "name": "Slide", "clip": "Clips/slide" } ],
-        "transitions": [ { "from": "Idle", "to": "Slide", "duration": 0.5,
-                           "conditions": [ { "parameter": "Start", "equals": true } ] } ] })"));
+    Animator& a = makeUnit(controller(idleThenOnStartJson("Slide", "Clips/slide")));
     Object* arm = unit->findChild("Body/Arm");
     frames(1, 0.125f);
     setPoseWriting(world, false);

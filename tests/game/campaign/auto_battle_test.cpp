@@ -72,7 +72,25 @@ protected:
         nav = std::make_unique<engine::nav::NavigationSystem>(world);
         nav->rebuild();
     }
+    // One Militia against one idle foe; after two steps the foe is removed, leaving the
+    // battle to end on whatever else the test takes away.
+    void startThenRemoveTheFoe() {
+        Object& foe = world.createObject("Foe");
+        foe.setTag("Enemy");
+        foe.setPosition({-6, 0, 0});
+        foe.addComponent<Unit>().setEnabled(false);
+        auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
+        b.army = {{"Militia", {4, 0, 0}}};
+        b.finished = [this](const BattleResult& r) { result = r; };
+        step();
+        step();
+        world.destroy(foe);
+    }
+    void stepUntilFinished() {
+        for (int i = 0; i < 5 && !result; ++i) step();
+    }
     std::unique_ptr<engine::nav::NavigationSystem> nav;
+    std::optional<BattleResult> result;
 };
 
 // Two sides that can never finish each other end at the time limit, and the result says so.
@@ -86,7 +104,6 @@ TEST_F(Ending, ABattleThatCannotEndStopsAtTheTimeLimitAndNamesIt) {
     auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
     b.army = {{"Militia", {4, 0, 0}}};
     b.timeLimit = 3;
-    std::optional<BattleResult> result;
     b.finished = [&](const BattleResult& r) { result = r; };
     for (int i = 0; i < 400 && !result; ++i) step();
     ASSERT_TRUE(result);
@@ -98,37 +115,17 @@ TEST_F(Ending, ABattleThatCannotEndStopsAtTheTimeLimitAndNamesIt) {
 }
 
 TEST_F(Ending, ASideGoneEndsTheBattleWithTheOtherAsWinner) {
-    Object& foe = world.createObject("Foe");
-    foe.setTag("Enemy");
-    foe.setPosition({-6, 0, 0});
-    foe.addComponent<Unit>().setEnabled(false);
-    auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
-    b.army = {{"Militia", {4, 0, 0}}};
-    std::optional<BattleResult> result;
-    b.finished = [&](const BattleResult& r) { result = r; };
-    step();
-    step();
-    world.destroy(foe);
-    for (int i = 0; i < 5 && !result; ++i) step();
+    startThenRemoveTheFoe();
+    stepUntilFinished();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->winner, "Knight");
     EXPECT_EQ(result->end, "side gone");
 }
 
 TEST_F(Ending, BothSidesFallingTogetherIsALostBattleNotADraw) {
-    Object& foe = world.createObject("Foe");
-    foe.setTag("Enemy");
-    foe.setPosition({-6, 0, 0});
-    foe.addComponent<Unit>().setEnabled(false);
-    auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
-    b.army = {{"Militia", {4, 0, 0}}};
-    std::optional<BattleResult> result;
-    b.finished = [&](const BattleResult& r) { result = r; };
-    step();
-    step();
-    world.destroy(foe);
+    startThenRemoveTheFoe();
     for (Object* k : world.findWithTag("Knight")) world.destroy(*k);
-    for (int i = 0; i < 5 && !result; ++i) step();
+    stepUntilFinished();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->winner, "Enemy");
     EXPECT_EQ(result->end, "side gone");
