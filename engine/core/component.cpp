@@ -20,6 +20,18 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy() && object_->live() && !destroyQueued_;
 }
 
+void Component::sleepUpdates() {
+    if (updatesAsleep_) return;
+    updatesAsleep_ = true;
+    if (object_ && object_->world()) object_->world()->updatesSlept();
+}
+
+void Component::wakeUpdates() {
+    if (!updatesAsleep_) return;
+    updatesAsleep_ = false;
+    if (object_ && object_->world()) object_->world()->rejoinUpdates(*this);
+}
+
 SequenceId Component::startSequence(Sequence s) {
     if (!object_ || !object_->world()) return 0;
     return object_->world()->startSequence(*this, std::move(s));

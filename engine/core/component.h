@@ -44,6 +44,13 @@ public:
     void stopSequence(SequenceId id);
     void stopAllSequences();
 
+    // A component with nothing to do for a while leaves the every-frame list until it
+    // wakes again, so that thousands of idle ones cost the frame nothing. It keeps its
+    // place in the other lists.
+    void sleepUpdates();
+    void wakeUpdates();
+    bool updatesAsleep() const { return updatesAsleep_; }
+
     // Hooks the world calls. Override what the component needs.
     virtual void awake() {}        // creation: once, when first on an active object in a live scene
     virtual void onEnable() {}
@@ -65,6 +72,8 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyQueued_ = false;
+    bool updatesAsleep_ = false;
+    bool inUpdateList_ = false;  // asleep ones leave the list after its walk
 };
 
 // Which hooks T overrides; computed at compile time from where the hook is declared.

@@ -169,7 +169,10 @@ void World::adoptAll(std::vector<std::unique_ptr<Object>> list) {
 
 void World::awaken(Component& c) {
     c.awoken_ = true;
-    if (c.hooks_ & HookUpdate) updateList_.push_back(&c);
+    if ((c.hooks_ & HookUpdate) && !c.updatesAsleep_) {
+        updateList_.push_back(&c);
+        c.inUpdateList_ = true;
+    }
     if (c.hooks_ & HookLateUpdate) lateList_.push_back(&c);
     if (c.hooks_ & HookFixedUpdate) fixedList_.push_back(&c);
     c.awake();
@@ -483,13 +486,32 @@ void World::runStarts() {
     }
 }
 
-void World::runList(std::vector<Component*>& list, void (Component::*hook)()) {
+void World::runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers) {
     // Components added while the list is walked join at the next phase.
     const size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->started_ && c->enabled_ && !c->destroyQueued_ && c->object_->activeInHierarchy_) (c->*hook)();
+        if (c->started_ && c->enabled_ && !c->destroyQueued_ && !(skipSleepers && c->updatesAsleep_) &&
+            c->object_->activeInHierarchy_)
+            (c->*hook)();
     }
+}
+
+void World::rejoinUpdates(Component& c) {
+    // Still in the list when it slept and woke within one walk.
+    if (c.inUpdateList_ || !c.awoken_ || c.destroyQueued_ || !(c.hooks_ & HookUpdate)) return;
+    updateList_.push_back(&c);
+    c.inUpdateList_ = true;
+}
+
+void World::dropSleepersFromUpdates() {
+    if (!sleepersInUpdateList_) return;
+    sleepersInUpdateList_ = false;
+    std::erase_if(updateList_, [](Component* c) {
+        if (!c->updatesAsleep_) return false;
+        c->inUpdateList_ = false;
+        return true;
+    });
 }
 
 void World::runFixedSteps() {
@@ -527,7 +549,8 @@ void World::frame(float unscaledDelta) {
     for (System* s : systems_) s->beginFrame();
     runStarts();
     runFixedSteps();
-    runList(updateList_, &Component::update);
+    runList(updateList_, &Component::update, true);
+    dropSleepersFromUpdates();
     for (System* s : systems_) s->frameUpdate(clock_.deltaTime);
     resumeSequences(false);
     for (System* s : systems_) s->animate(clock_.deltaTime);

@@ -198,7 +198,11 @@ private:
     void teardown(Object& o, std::vector<Component*>& dying);
     void runStarts();
     void runFixedSteps();
-    void runList(std::vector<Component*>& list, void (Component::*hook)());
+    // Sleepers are skipped on the every-frame list only.
+    void runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers = false);
+    void updatesSlept() { sleepersInUpdateList_ = true; }
+    void rejoinUpdates(Component& c);
+    void dropSleepersFromUpdates();
     void resumeSequences(bool endOfFrame);
     bool resumeRecord(SequenceRecord& r);
     void armRecord(SequenceRecord& r);
@@ -214,6 +218,7 @@ private:
     uint64_t layoutVersion_ = 0;
 
     std::vector<Component*> updateList_, lateList_, fixedList_, pendingStart_;
+    bool sleepersInUpdateList_ = false;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::multimap<double, Handle<Object>> delayedDestroy_;

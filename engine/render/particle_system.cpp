@@ -150,6 +150,7 @@ void ParticleSystem::onDisable() {
 void ParticleSystem::update() { simulate(object().world()->clock().deltaTime); }
 
 void ParticleSystem::play() {
+    wakeUpdates();
     if (playing_) return;
     playing_ = emitting_ = true;
     time_ = 0;
@@ -204,13 +205,17 @@ void ParticleSystem::emitOne() {
         q.velocity = v;
     }
     particles_.push_back(q);
-    if (particles_.size() == 1) updateShowing();
+    if (particles_.size() == 1) {
+        updateShowing();
+        wakeUpdates();
+    }
 }
 
 void ParticleSystem::simulate(float dt) {
     if (!(dt > 0)) return;
     if (particles_.empty() && !emitting_) {  // idle: nothing to move, nothing to emit
         playing_ = false;
+        sleepUpdates();  // until it plays or is given particles again
         return;
     }
     Vec3 gravity(0, -kGravity * gravityModifier, 0);

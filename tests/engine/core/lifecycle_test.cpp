@@ -129,3 +129,57 @@ TEST_F(Lifecycle, DestroyRunsDisableAndDestroyAtEndOfFrame) {
 }
 
 }  // namespace
+
+// An idle component leaves the every-frame calls until it is woken; it keeps the others.
+TEST_F(Lifecycle, SleepingUpdatesSkipOnlyTheEveryFrameCallUntilWoken) {
+    struct Napper : Recorder {
+        bool napNext = false;
+        void update() override {
+            Recorder::update();
+            if (napNext) sleepUpdates();
+        }
+    };
+    struct Waker : Component {
+        Napper* target = nullptr;
+        bool wake = false;
+        void update() override {
+            if (wake && target) target->wakeUpdates();
+        }
+    };
+    Object& o = world.createObject("a");
+    auto& napper = o.addComponent<Napper>();
+    auto& waker = world.createObject("b").addComponent<Waker>();
+    waker.target = &napper;
+    world.frame(0.02f);
+    napper.napNext = true;
+    world.frame(0.02f);  // naps at the end of this call
+    EXPECT_TRUE(napper.updatesAsleep());
+    calls.clear();
+    frames(3, 0.02f);
+    EXPECT_EQ(count("r.update"), 0);
+    EXPECT_EQ(count("r.fixed"), 3);
+    EXPECT_EQ(count("r.late"), 3);
+
+    // Woken and put to sleep again within one walk of the list: it is in it once.
+    napper.napNext = false;
+    waker.wake = true;
+    world.frame(0.02f);  // the waker runs after the napper's old place: next frame
+    waker.wake = false;
+    calls.clear();
+    frames(2, 0.02f);
+    EXPECT_EQ(count("r.update"), 2);
+    napper.sleepUpdates();
+    napper.wakeUpdates();
+    calls.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(count("r.update"), 1);
+
+    // A sleeper can be destroyed.
+    napper.sleepUpdates();
+    world.frame(0.02f);
+    Handle<Object> h(o);
+    world.destroy(o);
+    waker.target = nullptr;
+    frames(2, 0.02f);
+    EXPECT_FALSE(h);
+}

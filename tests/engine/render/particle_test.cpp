@@ -61,6 +61,20 @@ TEST_F(RenderParticles, WithoutPlayOnAwakeItWaitsForPlay) {
     EXPECT_EQ(ps.particleCount(), 5);
 }
 
+TEST_F(RenderParticles, AnIdleEffectGivenParticlesMovesThemAgain) {
+    ParticleSystem& ps = make(false);
+    ps.startSpeed = FloatRange(3);
+    start(ps);
+    frames(3);  // idle: it no longer asks for every frame
+    ps.emit(4);
+    ASSERT_EQ(ps.particleCount(), 4);
+    const Vec3 born = ps.particles().front().position;
+    frames(6);
+    EXPECT_GT(glm::length(ps.particles().front().position - born), 0.2f);
+    frames(60);  // past their lifetime
+    EXPECT_EQ(ps.particleCount(), 0);
+}
+
 TEST_F(RenderParticles, AnEffectThatDoesNotLoopEndsByItself) {
     ParticleSystem& ps = make();
     ps.looping = false;
