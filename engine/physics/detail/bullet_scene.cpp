@@ -66,12 +66,27 @@ struct BulletScene::Filter : btOverlapFilterCallback {
     explicit Filter(const LayerMatrix& m) : layers(m) {}
     const LayerMatrix& layers;  // the world's; it outlives the scene
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const Record* a = recordOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-        const Record* b = recordOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // Most candidates in a battle are two static colliders passing each other: the
+        // collision flags settle those without reaching the records.
+        if (!mayPair(o0->getCollisionFlags(), o1->getCollisionFlags())) return false;
+        const Record* a = recordOf(o0);
+        const Record* b = recordOf(o1);
         if (!a || !b || a->entry == b->entry) return false;
         if (layers.ignores(a->entry->layer, b->entry->layer)) return false;
         if (a->dynamic || b->dynamic) return true;
         return (a->trigger || b->trigger) && (a->kind != RecordKind::Static || b->kind != RecordKind::Static);
+    }
+    // The last rule above, from the flags the records set: a dynamic body has neither the
+    // static nor the kinematic flag, a trigger has no contact response, and a static record
+    // has the static flag alone (a trigger riding on a body keeps Bullet's default static
+    // flag beside its kinematic one).
+    static bool mayPair(int f0, int f1) {
+        constexpr int fixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (!(f0 & fixed) || !(f1 & fixed)) return true;
+        const auto staticRecord = [](int f) { return (f & fixed) == btCollisionObject::CF_STATIC_OBJECT; };
+        return ((f0 | f1) & btCollisionObject::CF_NO_CONTACT_RESPONSE) && !(staticRecord(f0) && staticRecord(f1));
     }
 };
 
