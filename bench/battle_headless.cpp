@@ -24,6 +24,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/particle_system.h"
 #include "game/battle/Unit.h"
 #include "game/register_types.h"
 #include "tests/support/target_reference.h"
@@ -101,8 +102,9 @@ Figures run(int perSide) {
     if (std::getenv("BENCH_NO_AVOID")) navSettings.avoidance = engine::nav::AvoidanceQuality::None;
     engine::nav::NavigationSystem nav(world, navSettings);
     engine::anim::ensureAnimation(world);
-    // As `vexhold battle` runs them: no limb poses, the same events.
+    // As `vexhold battle` runs them: no limb poses and no particles, the same events.
     engine::anim::setPoseWriting(world, std::getenv("BENCH_POSES") != nullptr);
+    engine::ParticleSystem::setSimulated(world, std::getenv("BENCH_POSES") != nullptr);
 
     std::vector<Object*> units = bench::standBattle(world, nav, perSide).units;
     Figures f;

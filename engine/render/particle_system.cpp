@@ -97,6 +97,10 @@ struct ParticleSeeds {
     }
 };
 
+struct ParticlesOff {
+    bool off = false;
+};
+
 uint32_t nextSeed(World* world) {
     if (world) return world->local<ParticleSeeds>().next();
     return ParticleSeeds{}.next();  // a system outside any world: the first seed of a world
@@ -119,6 +123,17 @@ const std::vector<ParticleSystem*>& ParticleSystem::showingSystems(const World& 
     if (const auto* s = world.findLocal<ShowingSystems>()) return s->list;
     static const std::vector<ParticleSystem*> none;
     return none;
+}
+
+void ParticleSystem::setSimulated(World& world, bool on) {
+    world.local<ParticlesOff>().off = !on;
+    if (on)
+        for (ParticleSystem* ps : enabledSystems(world)) ps->wakeUpdates();
+}
+
+bool ParticleSystem::simulated(const World& world) {
+    const ParticlesOff* p = world.findLocal<ParticlesOff>();
+    return !p || !p->off;
 }
 
 void ParticleSystem::setListed(bool on) {
@@ -147,7 +162,14 @@ void ParticleSystem::onDisable() {
     setListed(false);
 }
 
-void ParticleSystem::update() { simulate(object().world()->clock().deltaTime); }
+void ParticleSystem::update() {
+    World& w = *object().world();
+    if (!simulated(w)) {
+        sleepUpdates();
+        return;
+    }
+    simulate(w.clock().deltaTime);
+}
 
 void ParticleSystem::play() {
     wakeUpdates();
@@ -173,6 +195,7 @@ float ParticleSystem::random01() {
 }
 
 void ParticleSystem::emit(int count) {
+    if (count <= 0 || (object().world() && !simulated(*object().world()))) return;
     for (int i = 0; i < count; ++i) emitOne();
 }
 

@@ -116,6 +116,12 @@ public:
     void update() override;
     static void reflect(TypeBuilder<ParticleSystem>& t);
 
+    // Worlds that nothing draws (a headless battle) turn particles off: the systems keep
+    // their play state, but make and move no particles and cost the frame nothing. On by
+    // default; turning it on again wakes every enabled system.
+    static void setSimulated(World& world, bool on);
+    static bool simulated(const World& world);
+
 private:
     float random01();
     void emitOne();

@@ -20,6 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/prefs/prefs.h"
 #include "game/campaign/AutoBattle.h"
 #include "game/data/LevelData.h"
@@ -248,6 +249,8 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             // Nothing shows or reads the units' limbs here: their blows and shots still come
             // from the animators' events.
             engine::anim::setPoseWriting(app.world(), false);
+            // Nor are the effects drawn: they keep their play state without particles.
+            engine::ParticleSystem::setSimulated(app.world(), false);
             // Made before the scene, so it starts before the scene's objects do.
             engine::Object& link = app.world().createObject("Battle command");
             link.keepAcrossScenes();

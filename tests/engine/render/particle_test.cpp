@@ -75,6 +75,26 @@ TEST_F(RenderParticles, AnIdleEffectGivenParticlesMovesThemAgain) {
     EXPECT_EQ(ps.particleCount(), 0);
 }
 
+// A world nothing draws keeps the effects' play state without making particles.
+TEST_F(RenderParticles, AWorldWithoutParticlesKeepsPlayStateOnly) {
+    ParticleSystem& dust = make();
+    dust.rateOverTime = 50;
+    ParticleSystem::setSimulated(world, false);
+    start(dust);
+    EXPECT_TRUE(dust.isPlaying());
+    frames(30);
+    dust.emit(5);
+    EXPECT_EQ(dust.particleCount(), 0);
+    EXPECT_TRUE(dust.isPlaying());
+    EXPECT_TRUE(dust.updatesAsleep());
+    dust.stop();
+    EXPECT_FALSE(dust.isPlaying());
+    dust.play();
+    ParticleSystem::setSimulated(world, true);
+    frames(30);
+    EXPECT_NEAR(dust.particleCount(), 25, 1);
+}
+
 TEST_F(RenderParticles, AnEffectThatDoesNotLoopEndsByItself) {
     ParticleSystem& ps = make();
     ps.looping = false;
