@@ -95,6 +95,11 @@ double searchSpeedup(const std::vector<Object*>& units) {
     return fast > 0 ? literal / fast : 0;
 }
 
+// `BENCH_PERF_FIFO=ctl perf record --control fifo:ctl -D -1 ...` profiles the first step alone.
+void perfControl(const char* command) {
+    if (const char* fifo = std::getenv("BENCH_PERF_FIFO")) std::ofstream(fifo) << command << std::endl;
+}
+
 Figures run(int perSide) {
     engine::World world;
     engine::physics::ensurePhysics(world);
@@ -111,9 +116,11 @@ Figures run(int perSide) {
     f.perSide = perSide;
     f.searchSpeedup = searchSpeedup(units);
     units.clear();  // handles from here on: units die
+    perfControl("enable");
     auto t0 = Clock::now();
     world.frame(engine::Clock::fixedDelta);
     f.searchMs = msSince(t0);
+    perfControl("disable");
 
     const double limit = std::getenv("BENCH_SECONDS") ? std::atof(std::getenv("BENCH_SECONDS")) : 20;
     std::vector<double> stepMs;

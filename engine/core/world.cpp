@@ -490,6 +490,9 @@ void World::runList(std::vector<Component*>& list, void (Component::*hook)(), bo
     // Components added while the list is walked join at the next phase.
     const size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
+        // Thousands of units lie all over the heap: ask for the next ones' memory early.
+        if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
+        if (i + 4 < list.size()) __builtin_prefetch(&list[i + 4]->object_->activeInHierarchy_);
         Component* c = list[i];
         if (c->started_ && c->enabled_ && !c->destroyQueued_ && !(skipSleepers && c->updatesAsleep_) &&
             c->object_->activeInHierarchy_)

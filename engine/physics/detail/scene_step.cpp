@@ -45,10 +45,25 @@ void BulletScene::refilter(Entry& e) {
 void BulletScene::syncBeforeStep() {
     recent_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
+        prefetchEntry(i + 16, 0);
+        prefetchEntry(i + 8, 1);
         Entry& e = *entries_[i];
         sync(e);
         if (!e.problems.empty()) reportProblems(e);
     }
+}
+
+// Entries, their objects and colliders lie all over the heap; a step reads them all. The
+// entry comes first, then what it points at.
+void BulletScene::prefetchEntry(size_t i, int stage) const {
+    if (i >= entries_.size()) return;
+    const Entry& e = *entries_[i];
+    if (stage == 0) {
+        __builtin_prefetch(&e);
+        return;
+    }
+    __builtin_prefetch(e.object);
+    if (!e.colliders.empty()) __builtin_prefetch(e.colliders.front());
 }
 
 void BulletScene::syncRecent() {
