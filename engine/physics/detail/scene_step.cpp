@@ -45,8 +45,9 @@ void BulletScene::refilter(Entry& e) {
 void BulletScene::syncBeforeStep() {
     recent_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        prefetchEntry(i + 16, 0);
-        prefetchEntry(i + 8, 1);
+        prefetchEntry(i + 24, 0);
+        prefetchEntry(i + 16, 1);
+        prefetchEntry(i + 8, 2);
         Entry& e = *entries_[i];
         sync(e);
         if (!e.problems.empty()) reportProblems(e);
@@ -58,12 +59,17 @@ void BulletScene::syncBeforeStep() {
 void BulletScene::prefetchEntry(size_t i, int stage) const {
     if (i >= entries_.size()) return;
     const Entry& e = *entries_[i];
-    if (stage == 0) {
-        __builtin_prefetch(&e);
-        return;
+    switch (stage) {
+        case 0: __builtin_prefetch(&e); break;
+        case 1:
+            __builtin_prefetch(e.object);
+            __builtin_prefetch(e.colliders.data());
+            if (e.body) __builtin_prefetch(e.body->object.get());
+            break;
+        default:
+            if (!e.colliders.empty()) __builtin_prefetch(e.colliders.front());
+            __builtin_prefetch(reinterpret_cast<const char*>(e.object) + 64);
     }
-    __builtin_prefetch(e.object);
-    if (!e.colliders.empty()) __builtin_prefetch(e.colliders.front());
 }
 
 void BulletScene::syncRecent() {
