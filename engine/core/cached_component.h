@@ -14,18 +14,22 @@ class CachedComponent {
 public:
     T* get(const Object& o) {
         T* found = handle_.get();
-        if (found && !found->destroyQueued()) return found;
+        if (found && !found->destroyQueued() && &found->object() == &o) return found;
+        // Asked about another object than last time: look that one up.
+        const bool sameObject = object_ == o.handleId();
         const bool gone = handle_.id().index != 0;
-        if (!gone && lookedUpAt_ == o.attachCount()) return nullptr;
+        if (sameObject && !gone && lookedUpAt_ == o.attachCount()) return nullptr;
         found = o.getComponent<T>();
         handle_ = found;
+        object_ = o.handleId();
         lookedUpAt_ = o.attachCount();
         return found;
     }
 
 private:
     Handle<T> handle_;
-    uint32_t lookedUpAt_ = UINT32_MAX;  // the object's attach count at the last look-up
+    HandlePool::Id object_{};           // the object of the last look-up
+    uint32_t lookedUpAt_ = UINT32_MAX;  // its attach count then
 };
 
 }  // namespace engine

@@ -94,7 +94,7 @@ void Unit::updateHealthBar() {
         const Vec3 a = cam->worldToScreenPoint(above);
         const Vec3 b = cam->worldToScreenPoint(above + cam->object().rotation() * engine::vec::right);
         float grow = 1;
-        if (auto* rt = health->getComponent<engine::ui::RectTransform>(); rt && a.z > 0 && b.z > 0) {
+        if (auto* rt = barRect_.get(*health); rt && a.z > 0 && b.z > 0) {
             const float pixelsPerMetre = glm::length(glm::vec2(b) - glm::vec2(a));
             const float metres = rt->sizeDelta.x * barLocalScale_.x * s.x;
             if (pixelsPerMetre > 0 && metres > 0) grow = std::max(1.f, healthBarMinPixels / (pixelsPerMetre * metres));
@@ -104,8 +104,8 @@ void Unit::updateHealthBar() {
         // Square to the screen, so a crowd's bars line up instead of tilting with the view.
         health->setRotation(cam->object().rotation());
     }
-    if (healthbar)
-        if (auto* sl = healthbar->getComponent<engine::ui::Slider>()) sl->setValue(lives);
+    if (engine::Object* bar = healthbar.get())
+        if (auto* sl = barSlider_.get(*bar)) sl->setValue(lives);
 }
 
 bool readyForKnock(engine::Rigidbody& body) {

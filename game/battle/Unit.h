@@ -89,6 +89,8 @@ private:
     float airborne_ = 0;  // seconds since a knock threw this unit up
     engine::CachedComponent<engine::Rigidbody> body_;
     mutable engine::CachedComponent<Archer> archer_;
+    engine::CachedComponent<engine::ui::Slider> barSlider_;     // on `healthbar`
+    engine::CachedComponent<engine::ui::RectTransform> barRect_; // on `health`
     engine::Vec3 barLocalPosition_{0, 0, 0};
     engine::Vec3 barLocalScale_{1, 1, 1};
 };

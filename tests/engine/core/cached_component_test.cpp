@@ -37,4 +37,20 @@ TEST_F(CachedComponents, FollowComponentsAttachedAndDestroyed) {
     EXPECT_EQ(wheel.get(car), &third);
 }
 
+// A kept look-up pointed at another object (a unit given a new health bar) finds that
+// object's component, also when the first object had none.
+TEST_F(CachedComponents, LookUpAgainForAnotherObject) {
+    Object& bare = world.createObject("bare");
+    Object& car = world.createObject("car");
+    Object& van = world.createObject("van");
+    auto& carWheel = car.addComponent<Wheel>();
+    auto& vanWheel = van.addComponent<Wheel>();
+    CachedComponent<Wheel> wheel;
+    EXPECT_EQ(wheel.get(bare), nullptr);
+    EXPECT_EQ(wheel.get(car), &carWheel);
+    EXPECT_EQ(wheel.get(van), &vanWheel);
+    EXPECT_EQ(wheel.get(bare), nullptr);
+    EXPECT_EQ(wheel.get(car), &carWheel);
+}
+
 }  // namespace
