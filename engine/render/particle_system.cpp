@@ -172,11 +172,11 @@ void ParticleSystem::update() {
 }
 
 void ParticleSystem::play() {
-    wakeUpdates();
-    if (playing_) return;
+    if (playing_) return;  // awake already, unless its world makes no particles
     playing_ = emitting_ = true;
     time_ = 0;
     emitCarry_ = 0;
+    if (World* w = object().world(); !w || simulated(*w)) wakeUpdates();
 }
 
 void ParticleSystem::stop() { playing_ = emitting_ = false; }
