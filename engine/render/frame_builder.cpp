@@ -11,10 +11,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
+#include "engine/render/renderer_table.h"
 
 namespace engine::render {
-
-namespace {
 
 struct Frustum {
     Vec4 planes[6];
@@ -30,6 +29,8 @@ struct Frustum {
         return true;
     }
 };
+
+namespace {
 
 int findBatch(std::vector<DrawBatch>& list, int hint, const Mesh* mesh, Shader shader, const Texture* texture, bool receive) {
     auto same = [&](const DrawBatch& b) {
@@ -66,7 +67,64 @@ float largestScale(const Mat4& m) {
     return std::sqrt(std::max(a, std::max(b, c)));
 }
 
+// Asks for every cache line of `size` bytes at `p`.
+inline void prefetchAll(const void* p, size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
+    __builtin_prefetch(c + size - 1);
+}
+
 }  // namespace
+
+void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
+                                const Vec3& casterHi, CameraFrame& out) {
+    const Mat4& lightView = out.shadows.lightView;
+    MeshRenderer* const* renderers = table.renderers().data();
+    const Object* const* objects = table.objects().data();
+    RendererTable::BatchHints* hints = table.hints().data();
+    const size_t count = table.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Renderers and objects lie all over the heap: ask for them well ahead, and for the
+        // parent (whose matrix the object's is made from) once the object is in.
+        if (i + kFetchAhead < count) {
+            prefetchAll(renderers[i + kFetchAhead], sizeof(MeshRenderer));
+            prefetchAll(objects[i + kFetchAhead], sizeof(Object));
+        }
+        if (i + kParentAhead < count)
+            if (const Object* p = objects[i + kParentAhead]->parent()) prefetchAll(p, sizeof(Object));
+        const MeshRenderer* r = renderers[i];
+        ++out.renderersVisited;
+        const Mesh* mesh = r->mesh.get();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Mat4& m = objects[i]->localToWorld();
+        const Vec3 centre = transformPoint(m, mesh->boundsCenter);
+        const float radius = mesh->boundsRadius * largestScale(m);
+        const Shader shader = r->shaderId();
+        const bool visible = frustum.sees(centre, radius);
+        if (isTransparent(shader)) {
+            if (!visible) continue;
+            transparentItems_.push_back({mesh, r->texture(), shader, r->receiveShadows, {m, r->getColor().vec()}});
+            sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
+            continue;
+        }
+        if (visible) {
+            const int b = findBatch(out.opaque, hints[i].opaque, mesh, shader, r->texture(), r->receiveShadows);
+            hints[i].opaque = b;
+            out.opaque[b].instances.push_back({m, r->getColor().vec()});
+            ++out.renderersDrawn;
+        }
+        if (shadows && r->castShadows) {
+            const Vec3 lc = transformPoint(lightView, centre);
+            if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
+                lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {
+                const int b = findBatch(out.casters, hints[i].caster, mesh, Shader::Standard, nullptr, true);
+                hints[i].caster = b;
+                out.casters[b].instances.push_back({m, Vec4(1)});
+                ++out.castersDrawn;
+            }
+        }
+    }
+}
 
 void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& out) {
     out.camera = &camera;
@@ -133,51 +191,9 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         casterLo = glm::min(casterLo, out.shadows.boxMin[i]);
         casterHi = glm::max(casterHi, out.shadows.boxMax[i]);
     }
-    const Mat4& lightView = out.shadows.lightView;
 
-    const Frustum frustum(out.viewProjection);
-    const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers(world);
-    const size_t count = renderers.size();
-    for (size_t i = 0; i < count; ++i) {
-        // The components and objects lie all over the heap: ask for them a little ahead.
-        if (i + 8 < count) __builtin_prefetch(renderers[i + 8]);
-        if (i + 4 < count) {
-            const char* next = reinterpret_cast<const char*>(&renderers[i + 4]->object());
-            for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
-        }
-        MeshRenderer* r = renderers[i];
-        ++out.renderersVisited;
-        const Mesh* mesh = r->mesh.get();
-        if (!mesh || mesh->indices.empty()) continue;
-        const Object& o = r->object();
-        const Mat4& m = o.localToWorld();
-        const Vec3 centre = transformPoint(m, mesh->boundsCenter);
-        const float radius = mesh->boundsRadius * largestScale(m);
-        const Shader shader = r->shaderId();
-        const bool visible = frustum.sees(centre, radius);
-        if (isTransparent(shader)) {
-            if (!visible) continue;
-            transparentItems_.push_back({mesh, r->texture(), shader, r->receiveShadows, {m, r->getColor().vec()}});
-            sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
-            continue;
-        }
-        if (visible) {
-            const int b = findBatch(out.opaque, r->batchHint, mesh, shader, r->texture(), r->receiveShadows);
-            r->batchHint = b;
-            out.opaque[b].instances.push_back({m, r->getColor().vec()});
-            ++out.renderersDrawn;
-        }
-        if (shadows && r->castShadows) {
-            const Vec3 lc = transformPoint(lightView, centre);
-            if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
-                lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {
-                const int b = findBatch(out.casters, r->casterHint, mesh, Shader::Standard, nullptr, true);
-                r->casterHint = b;
-                out.casters[b].instances.push_back({m, Vec4(1)});
-                ++out.castersDrawn;
-            }
-        }
-    }
+    if (const RendererTable* table = RendererTable::find(world))
+        addRenderers(*table, Frustum(out.viewProjection), shadows, casterLo, casterHi, out);
 
     // Particle systems join the transparent objects, placed by where their particles are.
     particleScratch_.clear();

@@ -20,6 +20,9 @@ class World;
 
 namespace engine::render {
 
+class RendererTable;
+struct Frustum;
+
 struct InstanceData {
     Mat4 model;
     Vec4 color;
@@ -96,6 +99,12 @@ public:
     static uint32_t drawCalls(const CameraFrame& f);
 
 private:
+    // How many renderers ahead the walk asks for the renderer and its object, and for the
+    // object's parent (the object must have arrived by then).
+    static constexpr size_t kFetchAhead = 16, kParentAhead = 6;
+    void addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
+                      const Vec3& casterHi, CameraFrame& out);
+
     struct TransparentItem {
         const Mesh* mesh;
         const Texture* texture;

@@ -51,10 +51,6 @@ public:
     void onDisable() override;
     static void reflect(TypeBuilder<MeshRenderer>& t);
 
-    // The renderer's guess of this one's batch for the next frame.
-    mutable int batchHint = -1;
-    mutable int casterHint = -1;
-
 private:
     int listIndex_ = -1;
 };
