@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/depth_order.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -87,11 +88,11 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
         // Renderers and objects lie all over the heap: ask for them well ahead, and for the
         // parent (whose matrix the object's is made from) once the object is in.
         if (i + kFetchAhead < count) {
-            prefetchAll(renderers[i + kFetchAhead], sizeof(MeshRenderer));
-            prefetchAll(objects[i + kFetchAhead], sizeof(Object));
+            renderers[i + kFetchAhead]->prefetchDrawState();
+            objects[i + kFetchAhead]->prefetchPose();
         }
         if (i + kParentAhead < count)
-            if (const Object* p = objects[i + kParentAhead]->parent()) prefetchAll(p, sizeof(Object));
+            if (const Object* p = objects[i + kParentAhead]->parent()) p->prefetchPose();
         const MeshRenderer* r = renderers[i];
         ++out.renderersVisited;
         const Mesh* mesh = r->mesh.get();
@@ -200,8 +201,18 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     const std::vector<ParticleSystem*>& showing = ParticleSystem::showingSystems(world);
     for (size_t s = 0; s < showing.size(); ++s) {
         // As with the renderers: the systems and their particles lie all over the heap.
-        if (s + 16 < showing.size()) __builtin_prefetch(&showing[s + 16]->particles());
-        if (s + 8 < showing.size()) __builtin_prefetch(showing[s + 8]->particles().data());
+        if (s + kFetchAhead < showing.size()) {
+            // The settings a frame reads, from the size curve to the particle list.
+            const ParticleSystem* ahead = showing[s + kFetchAhead];
+            __builtin_prefetch(&ahead->sizeOverLifetime);
+            __builtin_prefetch(&ahead->endColor);
+            __builtin_prefetch(&ahead->texture);
+            __builtin_prefetch(&ahead->particles());
+        }
+        if (s + kParentAhead < showing.size()) {
+            const auto& ahead = showing[s + kParentAhead]->particles();
+            if (!ahead.empty()) prefetchAll(ahead.data(), std::min<size_t>(ahead.size() * sizeof(ahead[0]), 512));
+        }
         const ParticleSystem* ps = showing[s];
         const auto& parts = ps->particles();
         const uint32_t first = static_cast<uint32_t>(particleScratch_.size());
@@ -218,7 +229,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         sorted_.push_back({glm::dot(centre - out.position, out.forward), true, static_cast<uint32_t>(systems_.size() - 1)});
     }
 
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const SortItem& a, const SortItem& b) { return a.depth > b.depth; });
+    sortFarthestFirst(sorted_, sortScratch_, sortKeys_);
     for (const SortItem& item : sorted_) {
         if (!item.particles) {
             const TransparentItem& t = transparentItems_[item.index];

@@ -99,8 +99,9 @@ public:
     static uint32_t drawCalls(const CameraFrame& f);
 
 private:
-    // How many renderers ahead the walk asks for the renderer and its object, and for the
-    // object's parent (the object must have arrived by then).
+    // How many entries ahead the walks ask for what lies elsewhere on the heap (a renderer
+    // and its object, a particle system), and for what that points to (the object's parent,
+    // the system's particles), which needs the first to have arrived.
     static constexpr size_t kFetchAhead = 16, kParentAhead = 6;
     void addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
                       const Vec3& casterHi, CameraFrame& out);
@@ -131,7 +132,8 @@ private:
     };
     std::vector<TransparentItem> transparentItems_;
     std::vector<SystemItem> systems_;
-    std::vector<SortItem> sorted_;
+    std::vector<SortItem> sorted_, sortScratch_;
+    std::vector<uint32_t> sortKeys_;
     std::vector<ScratchParticle> particleScratch_;
     std::vector<std::pair<float, uint32_t>> particleOrder_;
 };
