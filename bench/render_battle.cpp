@@ -7,10 +7,14 @@
 //
 //   taskset -c 3 build/bench_render_battle [units per side ...]     (default: 5000)
 //   BENCH_WARM_SECONDS=2 battle seconds before measuring (the armies meet and bleed)
+//   BENCH_FINGERPRINT=1  also prints a fingerprint of every frame's batches, instances and
+//                        particles, to check that a change to the renderer draws the same
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/support/battle_field.h"
@@ -19,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "engine/render/overlay.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
@@ -35,6 +40,46 @@ double ms(Timer::duration d) { return std::chrono::duration<double, std::milli>(
 struct Spread {
     double median = 0, worst = 0;
 };
+// FNV-1a over what the frame draws, in drawing order; meshes and textures by name.
+struct Fingerprint {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void value(const T& v) { bytes(&v, sizeof v); }
+    void text(const std::string& s) { bytes(s.data(), s.size()); }
+    void batches(const std::vector<render::DrawBatch>& list) {
+        for (const render::DrawBatch& b : list) {
+            if (b.instances.empty()) continue;
+            text(b.mesh ? b.mesh->name() : "-");
+            text(b.texture ? b.texture->contentPath() : "-");
+            value(b.shader);
+            value(b.receiveShadows);
+            bytes(b.instances.data(), b.instances.size() * sizeof(render::InstanceData));
+        }
+    }
+};
+
+uint64_t fingerprint(const render::CameraFrame& f) {
+    Fingerprint p;
+    p.batches(f.opaque);
+    if (f.shadows.count > 0) p.batches(f.casters);
+    p.batches(f.transparent);
+    p.bytes(f.particles.data(), f.particles.size() * sizeof(render::ParticleVertex));
+    for (const render::ParticleRun& r : f.particleRuns) {
+        p.text(r.texture ? r.texture->contentPath() : "-");
+        p.value(r.additive);
+        p.value(r.first);
+        p.value(r.count);
+    }
+    for (const render::TransparentStep& s : f.transparentOrder) {
+        p.value(s.particles);
+        p.value(s.index);
+    }
+    return p.h;
+}
+
 Spread spreadOf(std::vector<double> v) {
     Spread s;
     if (v.empty()) return s;
@@ -72,6 +117,7 @@ void run(int perSide) {
     std::vector<double> scene, overlay;
     size_t elements = 0;
     const int frames = std::getenv("BENCH_FRAMES") ? std::atoi(std::getenv("BENCH_FRAMES")) : 30;
+    const bool printFingerprints = std::getenv("BENCH_FINGERPRINT") != nullptr;
     for (int f = 0; f < frames; ++f) {
         world.frame(Clock::fixedDelta);
         const auto t0 = Timer::now();
@@ -80,6 +126,7 @@ void run(int perSide) {
         Overlay::instance().clear();
         elements = ui::drawInterface(world, Overlay::instance());
         const auto t2 = Timer::now();
+        if (printFingerprints) std::printf("frame %2d fingerprint %016llx\n", f, static_cast<unsigned long long>(fingerprint(frame)));
         scene.push_back(ms(t1 - t0));
         overlay.push_back(ms(t2 - t1));
     }

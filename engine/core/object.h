@@ -108,6 +108,15 @@ public:
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
     // Grows every time this object's world pose may have changed.
     uint32_t poseVersion() const { return poseVersion_; }
+    // Asks the memory system ahead of time for what localToWorld() reads, for passes that
+    // walk thousands of objects (the renderer).
+    void prefetchPose() const {
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&localPos_);
+        __builtin_prefetch(&localScale_);
+        __builtin_prefetch(&world_matrix_[2]);
+        __builtin_prefetch(&poseVersion_);
+    }
 
     // --- components
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

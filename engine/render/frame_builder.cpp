@@ -6,15 +6,15 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/depth_order.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
+#include "engine/render/renderer_table.h"
 
 namespace engine::render {
-
-namespace {
 
 struct Frustum {
     Vec4 planes[6];
@@ -30,6 +30,8 @@ struct Frustum {
         return true;
     }
 };
+
+namespace {
 
 int findBatch(std::vector<DrawBatch>& list, int hint, const Mesh* mesh, Shader shader, const Texture* texture, bool receive) {
     auto same = [&](const DrawBatch& b) {
@@ -66,7 +68,64 @@ float largestScale(const Mat4& m) {
     return std::sqrt(std::max(a, std::max(b, c)));
 }
 
+// Asks for every cache line of `size` bytes at `p`.
+inline void prefetchAll(const void* p, size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
+    __builtin_prefetch(c + size - 1);
+}
+
 }  // namespace
+
+void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
+                                const Vec3& casterHi, CameraFrame& out) {
+    const Mat4& lightView = out.shadows.lightView;
+    MeshRenderer* const* renderers = table.renderers().data();
+    const Object* const* objects = table.objects().data();
+    RendererTable::BatchHints* hints = table.hints().data();
+    const size_t count = table.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Renderers and objects lie all over the heap: ask for them well ahead, and for the
+        // parent (whose matrix the object's is made from) once the object is in.
+        if (i + kFetchAhead < count) {
+            renderers[i + kFetchAhead]->prefetchDrawState();
+            objects[i + kFetchAhead]->prefetchPose();
+        }
+        if (i + kParentAhead < count)
+            if (const Object* p = objects[i + kParentAhead]->parent()) p->prefetchPose();
+        const MeshRenderer* r = renderers[i];
+        ++out.renderersVisited;
+        const Mesh* mesh = r->mesh.get();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Mat4& m = objects[i]->localToWorld();
+        const Vec3 centre = transformPoint(m, mesh->boundsCenter);
+        const float radius = mesh->boundsRadius * largestScale(m);
+        const Shader shader = r->shaderId();
+        const bool visible = frustum.sees(centre, radius);
+        if (isTransparent(shader)) {
+            if (!visible) continue;
+            transparentItems_.push_back({mesh, r->texture(), shader, r->receiveShadows, {m, r->getColor().vec()}});
+            sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
+            continue;
+        }
+        if (visible) {
+            const int b = findBatch(out.opaque, hints[i].opaque, mesh, shader, r->texture(), r->receiveShadows);
+            hints[i].opaque = b;
+            out.opaque[b].instances.push_back({m, r->getColor().vec()});
+            ++out.renderersDrawn;
+        }
+        if (shadows && r->castShadows) {
+            const Vec3 lc = transformPoint(lightView, centre);
+            if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
+                lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {
+                const int b = findBatch(out.casters, hints[i].caster, mesh, Shader::Standard, nullptr, true);
+                hints[i].caster = b;
+                out.casters[b].instances.push_back({m, Vec4(1)});
+                ++out.castersDrawn;
+            }
+        }
+    }
+}
 
 void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& out) {
     out.camera = &camera;
@@ -133,59 +192,27 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         casterLo = glm::min(casterLo, out.shadows.boxMin[i]);
         casterHi = glm::max(casterHi, out.shadows.boxMax[i]);
     }
-    const Mat4& lightView = out.shadows.lightView;
 
-    const Frustum frustum(out.viewProjection);
-    const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers(world);
-    const size_t count = renderers.size();
-    for (size_t i = 0; i < count; ++i) {
-        // The components and objects lie all over the heap: ask for them a little ahead.
-        if (i + 8 < count) __builtin_prefetch(renderers[i + 8]);
-        if (i + 4 < count) {
-            const char* next = reinterpret_cast<const char*>(&renderers[i + 4]->object());
-            for (int line = 0; line < 6; ++line) __builtin_prefetch(next + 64 * line);
-        }
-        MeshRenderer* r = renderers[i];
-        ++out.renderersVisited;
-        const Mesh* mesh = r->mesh.get();
-        if (!mesh || mesh->indices.empty()) continue;
-        const Object& o = r->object();
-        const Mat4& m = o.localToWorld();
-        const Vec3 centre = transformPoint(m, mesh->boundsCenter);
-        const float radius = mesh->boundsRadius * largestScale(m);
-        const Shader shader = r->shaderId();
-        const bool visible = frustum.sees(centre, radius);
-        if (isTransparent(shader)) {
-            if (!visible) continue;
-            transparentItems_.push_back({mesh, r->texture(), shader, r->receiveShadows, {m, r->getColor().vec()}});
-            sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
-            continue;
-        }
-        if (visible) {
-            const int b = findBatch(out.opaque, r->batchHint, mesh, shader, r->texture(), r->receiveShadows);
-            r->batchHint = b;
-            out.opaque[b].instances.push_back({m, r->getColor().vec()});
-            ++out.renderersDrawn;
-        }
-        if (shadows && r->castShadows) {
-            const Vec3 lc = transformPoint(lightView, centre);
-            if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
-                lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {
-                const int b = findBatch(out.casters, r->casterHint, mesh, Shader::Standard, nullptr, true);
-                r->casterHint = b;
-                out.casters[b].instances.push_back({m, Vec4(1)});
-                ++out.castersDrawn;
-            }
-        }
-    }
+    if (const RendererTable* table = RendererTable::find(world))
+        addRenderers(*table, Frustum(out.viewProjection), shadows, casterLo, casterHi, out);
 
     // Particle systems join the transparent objects, placed by where their particles are.
     particleScratch_.clear();
     const std::vector<ParticleSystem*>& showing = ParticleSystem::showingSystems(world);
     for (size_t s = 0; s < showing.size(); ++s) {
         // As with the renderers: the systems and their particles lie all over the heap.
-        if (s + 16 < showing.size()) __builtin_prefetch(&showing[s + 16]->particles());
-        if (s + 8 < showing.size()) __builtin_prefetch(showing[s + 8]->particles().data());
+        if (s + kFetchAhead < showing.size()) {
+            // The settings a frame reads, from the size curve to the particle list.
+            const ParticleSystem* ahead = showing[s + kFetchAhead];
+            __builtin_prefetch(&ahead->sizeOverLifetime);
+            __builtin_prefetch(&ahead->endColor);
+            __builtin_prefetch(&ahead->texture);
+            __builtin_prefetch(&ahead->particles());
+        }
+        if (s + kParentAhead < showing.size()) {
+            const auto& ahead = showing[s + kParentAhead]->particles();
+            if (!ahead.empty()) prefetchAll(ahead.data(), std::min<size_t>(ahead.size() * sizeof(ahead[0]), 512));
+        }
         const ParticleSystem* ps = showing[s];
         const auto& parts = ps->particles();
         const uint32_t first = static_cast<uint32_t>(particleScratch_.size());
@@ -202,7 +229,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         sorted_.push_back({glm::dot(centre - out.position, out.forward), true, static_cast<uint32_t>(systems_.size() - 1)});
     }
 
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const SortItem& a, const SortItem& b) { return a.depth > b.depth; });
+    sortFarthestFirst(sorted_, sortScratch_, sortKeys_);
     for (const SortItem& item : sorted_) {
         if (!item.particles) {
             const TransparentItem& t = transparentItems_[item.index];

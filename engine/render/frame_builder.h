@@ -20,6 +20,9 @@ class World;
 
 namespace engine::render {
 
+class RendererTable;
+struct Frustum;
+
 struct InstanceData {
     Mat4 model;
     Vec4 color;
@@ -96,6 +99,13 @@ public:
     static uint32_t drawCalls(const CameraFrame& f);
 
 private:
+    // How many entries ahead the walks ask for what lies elsewhere on the heap (a renderer
+    // and its object, a particle system), and for what that points to (the object's parent,
+    // the system's particles), which needs the first to have arrived.
+    static constexpr size_t kFetchAhead = 16, kParentAhead = 6;
+    void addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
+                      const Vec3& casterHi, CameraFrame& out);
+
     struct TransparentItem {
         const Mesh* mesh;
         const Texture* texture;
@@ -122,7 +132,8 @@ private:
     };
     std::vector<TransparentItem> transparentItems_;
     std::vector<SystemItem> systems_;
-    std::vector<SortItem> sorted_;
+    std::vector<SortItem> sorted_, sortScratch_;
+    std::vector<uint32_t> sortKeys_;
     std::vector<ScratchParticle> particleScratch_;
     std::vector<std::pair<float, uint32_t>> particleOrder_;
 };

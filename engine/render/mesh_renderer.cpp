@@ -5,18 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer_table.h"
 
 namespace engine {
 
-namespace {
-// The enabled renderers of one world.
-struct EnabledRenderers {
-    std::vector<MeshRenderer*> list;
-};
-}  // namespace
-
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers(const World& world) {
-    if (const auto* r = world.findLocal<EnabledRenderers>()) return r->list;
+    if (const auto* t = render::RendererTable::find(world)) return t->renderers();
     static const std::vector<MeshRenderer*> none;
     return none;
 }
@@ -26,18 +20,13 @@ MeshRenderer::~MeshRenderer() { MeshRenderer::onDisable(); }
 void MeshRenderer::onEnable() {
     World* w = object().world();
     if (listIndex_ >= 0 || !w) return;
-    auto& list = w->local<EnabledRenderers>().list;
-    listIndex_ = static_cast<int>(list.size());
-    list.push_back(this);
+    listIndex_ = static_cast<int>(render::RendererTable::of(*w).add(this, &object()));
 }
 
 void MeshRenderer::onDisable() {
     if (listIndex_ < 0) return;
-    auto& list = object().world()->local<EnabledRenderers>().list;
-    MeshRenderer* last = list.back();
-    list[listIndex_] = last;
-    last->listIndex_ = listIndex_;
-    list.pop_back();
+    if (MeshRenderer* moved = render::RendererTable::of(*object().world()).remove(static_cast<uint32_t>(listIndex_)))
+        moved->listIndex_ = listIndex_;
     listIndex_ = -1;
 }
 

@@ -47,13 +47,14 @@ public:
 
     // The enabled renderers on active objects of `world` (what the renderer walks every frame).
     static const std::vector<MeshRenderer*>& enabledRenderers(const World& world);
+    // Asks the memory system for the fields a frame reads (a few renderers ahead of use).
+    void prefetchDrawState() const {
+        __builtin_prefetch(&mesh);
+        __builtin_prefetch(&receiveShadows);
+    }
     void onEnable() override;
     void onDisable() override;
     static void reflect(TypeBuilder<MeshRenderer>& t);
-
-    // The renderer's guess of this one's batch for the next frame.
-    mutable int batchHint = -1;
-    mutable int casterHint = -1;
 
 private:
     int listIndex_ = -1;
