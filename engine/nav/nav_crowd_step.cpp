@@ -242,6 +242,7 @@ void NavigationSystem::frameUpdate(float dt) {
     m.walkingLastFrame = m.walkingNow;
     m.walkingNow = 0;
     for (size_t i = 0; i < m.agents.size(); ++i) {
+        m.prefetchAhead(i);
         NavMeshAgent& a = *m.agents[i];
         if (a.crowdIndex_ < 0 && !a.joinTried_) join(a);
         if (a.crowdIndex_ < 0) continue;
@@ -257,8 +258,11 @@ void NavigationSystem::frameUpdate(float dt) {
     for (int s = 0; s < steps; ++s) m.crowd->update(dt / steps, nullptr);
     m.stats.lastCrowdMilliseconds = millisecondsSince(crowdStart);
 
-    for (NavMeshAgent* a : m.agents)
+    for (size_t i = 0; i < m.agents.size(); ++i) {
+        m.prefetchAhead(i);
+        NavMeshAgent* a = m.agents[i];
         if (a->crowdIndex_ >= 0) m.settle(*a, *m.crowd->getEditableAgent(a->crowdIndex_), dt);
+    }
     m.stats.lastUpdateMilliseconds = millisecondsSince(t0);
 }
 
