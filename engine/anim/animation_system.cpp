@@ -1,5 +1,6 @@
 #include "engine/anim/animation_system.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/anim/animator.h"
@@ -61,6 +62,7 @@ void AnimationSystem::compact() {
 }
 
 void AnimationSystem::animate(float dt) {
+    const auto t0 = std::chrono::steady_clock::now();
     // Animators enabled by an event during this walk join next frame.
     const size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -72,6 +74,7 @@ void AnimationSystem::animate(float dt) {
         if (a && a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
     }
     if (removed_ > 0) compact();
+    lastMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 AnimationSystem& ensureAnimation(World& world) {

@@ -29,6 +29,8 @@ public:
     void remove(Animator& a);
     // The animators known, destroyed ones left out.
     size_t animatorCount() const { return animators_.size() - removed_; }
+    // Wall-clock time the last animate() took, for benchmarks.
+    double lastAnimateMilliseconds() const { return lastMilliseconds_; }
 
 private:
     void compact();
@@ -39,6 +41,7 @@ private:
     // end of the next walk.
     std::vector<Animator*> animators_;
     size_t removed_ = 0;
+    double lastMilliseconds_ = 0;
 };
 
 // Whether the animators of `world` write their poses (on by default). A world that shows

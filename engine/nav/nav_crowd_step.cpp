@@ -141,6 +141,7 @@ void NavigationSystem::Impl::setSpeed(NavMeshAgent& a, dtCrowdAgent& ag) {
 }
 
 void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt) {
+    a.walkingOnMesh_ = ag.state == DT_CROWDAGENT_STATE_WALKING;
     if (a.stopped_) {
         // Held in place: whoever pushed it, it goes back.
         float f[3];

@@ -71,7 +71,7 @@ inline void prefetch(const void* p, size_t bytes) {
 }
 // How many agents ahead the walks ask for an agent's component, and (half as far) for
 // its object and crowd entry, whose addresses are read from the component.
-inline constexpr size_t kPrefetchAhead = 8;
+inline constexpr size_t kPrefetchAhead = 4;
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
