@@ -69,7 +69,7 @@ void AnimationSystem::animate(float dt) {
         if (i + 2 * kPrefetchAhead < n)
             if (const Animator* next = animators_[i + 2 * kPrefetchAhead]) next->prefetchFrameState();
         if (i + kPrefetchAhead < n)
-            if (const Animator* next = animators_[i + kPrefetchAhead]) prefetch(&next->object(), sizeof(Object));
+            if (const Animator* next = animators_[i + kPrefetchAhead]) next->object().prefetchActivity();
         Animator* a = animators_[i];
         if (a && a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
     }

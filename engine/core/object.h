@@ -39,6 +39,16 @@ public:
     bool live() const { return world_ != nullptr; }
     World* world() const { return world_; }
     bool destroyQueued() const { return destroyQueued_; }
+    // Ask the processor ahead for the memory that activity checks, or reading and setting
+    // the pose, read: walks over thousands of components call these a few items ahead.
+    void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
+    void prefetchPose() const {
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&children_);
+        __builtin_prefetch(&localPos_);
+        __builtin_prefetch(&localScale_);
+        __builtin_prefetch(&poseVersion_);
+    }
     // Survive scene loads (roots only; a child is moved to the root first).
     void keepAcrossScenes();
     bool keptAcrossScenes() const { return persistent_; }

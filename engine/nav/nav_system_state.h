@@ -112,7 +112,7 @@ struct NavigationSystem::Impl {
 
     // The second stage of prefetching `a` (see kPrefetchAhead): what its component points to.
     void prefetchTargets(const NavMeshAgent& a) const {
-        prefetch(&a.object(), sizeof(Object));
+        a.object().prefetchPose();
         if (a.crowdIndex_ < 0) return;
         const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
         prefetch(ag, offsetof(dtCrowdAgent, boundary));
