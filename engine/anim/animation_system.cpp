@@ -14,8 +14,8 @@ struct PosesOff {
     bool off = false;
 };
 
-// How many animators ahead the walk asks for an animator, and (half as far) for its
-// object, whose address is read from the animator.
+// How many animators ahead the walk asks for an animator's object (whose address is read
+// from the animator), and twice as far ahead for the animator itself.
 constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 

@@ -26,7 +26,6 @@ public:
         heap_.clear();
     }
     size_t size() const { return size_; }
-    bool onHeap() const { return size_ > kInline; }
     ParameterValue& operator[](size_t i) { return size_ > kInline ? heap_[i] : inline_[i]; }
     const ParameterValue& operator[](size_t i) const { return size_ > kInline ? heap_[i] : inline_[i]; }
 

@@ -43,10 +43,12 @@ public:
     // the pose, read: walks over thousands of components call these a few items ahead.
     void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
     void prefetchPose() const {
-        __builtin_prefetch(&parent_);
-        __builtin_prefetch(&children_);
-        __builtin_prefetch(&localPos_);
-        __builtin_prefetch(&localScale_);
+        // The parent, the children and the local pose lie together, as do the matrix's
+        // dirty flag and the pose version.
+        const char* from = reinterpret_cast<const char*>(&parent_);
+        const char* to = reinterpret_cast<const char*>(&localRot_ + 1);
+        for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(to - 1);
         __builtin_prefetch(&poseVersion_);
     }
     // Survive scene loads (roots only; a child is moved to the root first).
@@ -192,6 +194,7 @@ private:
     bool persistent_ = false;
     World* world_ = nullptr;
     uint64_t order_ = 0;
+    // From here to localRot_ in one block (see prefetchPose).
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

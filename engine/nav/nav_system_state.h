@@ -69,8 +69,8 @@ inline void prefetch(const void* p, size_t bytes) {
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
     __builtin_prefetch(c + bytes - 1);
 }
-// How many agents ahead the walks ask for an agent's component, and (half as far) for
-// its object and crowd entry, whose addresses are read from the component.
+// How many agents ahead the walks ask for an agent's object and crowd entry (whose
+// addresses are read from the component), and twice as far ahead for the component.
 inline constexpr size_t kPrefetchAhead = 4;
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
