@@ -44,6 +44,9 @@ struct Figures {
     double worstMs = 0;
     double meanMs = 0;
     double crowdMs = 0;       // mean DetourCrowd update per step, same steps
+    double navMs = 0;         // mean navigation step around the crowd's update
+    double animMs = 0;        // mean animation step
+    double firstNavMs = 0, firstAnimMs = 0, firstCrowdMs = 0;  // the same in the first step
     double simPerWall = 0;    // simulated seconds per wall-clock second
     double simulated = 0;
     double peakMb = 0;
@@ -106,7 +109,7 @@ Figures run(int perSide) {
     engine::nav::NavSettings navSettings;
     if (std::getenv("BENCH_NO_AVOID")) navSettings.avoidance = engine::nav::AvoidanceQuality::None;
     engine::nav::NavigationSystem nav(world, navSettings);
-    engine::anim::ensureAnimation(world);
+    const engine::anim::AnimationSystem& anim = engine::anim::ensureAnimation(world);
     // As `vexhold battle` runs them: no limb poses and no particles, the same events.
     engine::anim::setPoseWriting(world, std::getenv("BENCH_POSES") != nullptr);
     engine::ParticleSystem::setSimulated(world, std::getenv("BENCH_POSES") != nullptr);
@@ -121,10 +124,13 @@ Figures run(int perSide) {
     world.frame(engine::Clock::fixedDelta);
     f.searchMs = msSince(t0);
     perfControl("disable");
+    f.firstCrowdMs = nav.stats().lastCrowdMilliseconds;
+    f.firstNavMs = nav.stats().lastUpdateMilliseconds - f.firstCrowdMs;
+    f.firstAnimMs = anim.lastAnimateMilliseconds();
 
     const double limit = std::getenv("BENCH_SECONDS") ? std::atof(std::getenv("BENCH_SECONDS")) : 20;
     std::vector<double> stepMs;
-    double crowdTotal = 0;
+    double crowdTotal = 0, navTotal = 0, animTotal = 0;
     double wall = 0;
     while (world.clock().time < limit) {
         const auto t = Clock::now();
@@ -132,12 +138,16 @@ Figures run(int perSide) {
         stepMs.push_back(msSince(t));
         wall += stepMs.back();
         crowdTotal += nav.stats().lastCrowdMilliseconds;
+        navTotal += nav.stats().lastUpdateMilliseconds - nav.stats().lastCrowdMilliseconds;
+        animTotal += anim.lastAnimateMilliseconds();
         if (world.countWithTag("Knight") == 0 || world.countWithTag("Enemy") == 0) break;
     }
     const int steps = static_cast<int>(stepMs.size());
     f.simulated = steps * engine::Clock::fixedDelta;
     f.meanMs = wall / std::max(steps, 1);
     f.crowdMs = crowdTotal / std::max(steps, 1);
+    f.navMs = navTotal / std::max(steps, 1);
+    f.animMs = animTotal / std::max(steps, 1);
     f.simPerWall = wall > 0 ? f.simulated / (wall / 1000.0) : 0;
     if (!stepMs.empty()) {
         f.worstMs = *std::max_element(stepMs.begin(), stepMs.end());
@@ -172,6 +182,9 @@ int main(int argc, char** argv) {
                     f.medianMs, f.worstMs, f.meanMs, f.simPerWall, f.searchMs, f.crowdMs,
                     f.crowdMs > 0 ? f.meanMs / f.crowdMs : 0, f.peakMb, f.searchSpeedup, f.refused, f.simulated,
                     f.knightsLeft, f.enemiesLeft);
+        std::printf("            navigation around the crowd %.2f ms, animation %.2f ms; first step: crowd %.2f, "
+                    "navigation around it %.2f, animation %.2f ms\n",
+                    f.navMs, f.animMs, f.firstCrowdMs, f.firstNavMs, f.firstAnimMs);
         std::fflush(stdout);
     }
     return 0;

@@ -1,8 +1,10 @@
 #include "engine/anim/animation_system.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/prefetch.h"
 
 namespace engine::anim {
 
@@ -11,6 +13,10 @@ namespace {
 struct PosesOff {
     bool off = false;
 };
+
+// How many animators ahead the walk asks for an animator's object (whose address is read
+// from the animator), and twice as far ahead for the animator itself.
+constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 
 void setPoseWriting(World& world, bool on) { world.local<PosesOff>().off = !on; }
@@ -25,30 +31,50 @@ AnimationSystem::AnimationSystem(World& world, bool detachOnDestroy) : world_(&w
 }
 
 AnimationSystem::~AnimationSystem() {
-    for (auto& h : animators_)
-        if (Animator* a = h.get()) a->listed_ = false;
+    for (Animator* a : animators_)
+        if (a) a->system_ = nullptr;
     if (detach_) world_->removeSystem(this);
 }
 
 void AnimationSystem::add(Animator& a) {
-    if (a.listed_) return;
-    a.listed_ = true;
-    animators_.emplace_back(a);
+    if (a.system_) return;
+    a.system_ = this;
+    a.listIndex_ = animators_.size();
+    animators_.push_back(&a);
+}
+
+void AnimationSystem::remove(Animator& a) {
+    if (a.system_ != this) return;
+    animators_[a.listIndex_] = nullptr;
+    a.system_ = nullptr;
+    ++removed_;
+}
+
+void AnimationSystem::compact() {
+    size_t kept = 0;
+    for (Animator* a : animators_) {
+        if (!a) continue;
+        a->listIndex_ = kept;
+        animators_[kept++] = a;
+    }
+    animators_.resize(kept);
+    removed_ = 0;
 }
 
 void AnimationSystem::animate(float dt) {
+    const auto t0 = std::chrono::steady_clock::now();
     // Animators enabled by an event during this walk join next frame.
     const size_t n = animators_.size();
-    bool gone = false;
     for (size_t i = 0; i < n; ++i) {
-        Animator* a = animators_[i].get();
-        if (!a) {
-            gone = true;
-            continue;
-        }
-        if (a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
+        if (i + 2 * kPrefetchAhead < n)
+            if (const Animator* next = animators_[i + 2 * kPrefetchAhead]) next->prefetchFrameState();
+        if (i + kPrefetchAhead < n)
+            if (const Animator* next = animators_[i + kPrefetchAhead]) next->object().prefetchActivity();
+        Animator* a = animators_[i];
+        if (a && a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
     }
-    if (gone) std::erase_if(animators_, [](const Handle<Animator>& h) { return h.empty(); });
+    if (removed_ > 0) compact();
+    lastMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 AnimationSystem& ensureAnimation(World& world) {

@@ -3,7 +3,6 @@
 // sequences, before the after-frame calls), on scaled game time.
 #include <vector>
 
-#include "engine/core/handle.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -26,12 +25,23 @@ public:
     void animate(float dt) override;
     // Animators call this when first enabled.
     void add(Animator& a);
-    size_t animatorCount() const { return animators_.size(); }
+    // Animators call this when destroyed.
+    void remove(Animator& a);
+    // The animators known, destroyed ones left out.
+    size_t animatorCount() const { return animators_.size() - removed_; }
+    // Wall-clock time the last animate() took, for benchmarks.
+    double lastAnimateMilliseconds() const { return lastMilliseconds_; }
 
 private:
+    void compact();
+
     World* world_;
     bool detach_;
-    std::vector<Handle<Animator>> animators_;
+    // In the order they were first enabled; a destroyed animator's entry is null until the
+    // end of the next walk.
+    std::vector<Animator*> animators_;
+    size_t removed_ = 0;
+    double lastMilliseconds_ = 0;
 };
 
 // Whether the animators of `world` write their poses (on by default). A world that shows

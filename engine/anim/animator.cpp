@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
+#include "engine/anim/prefetch.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -13,7 +14,9 @@
 namespace engine::anim {
 
 Animator::Animator() = default;
-Animator::~Animator() = default;
+Animator::~Animator() {
+    if (system_) system_->remove(*this);
+}
 
 // ---------------------------------------------------------------- set-up
 
@@ -46,16 +49,21 @@ bool Animator::prepare() {
         current_ = {};
         return false;
     }
-    values_.resize(prepared_->parameters.size());
-    for (size_t i = 0; i < values_.size(); ++i) values_[i] = prepared_->parameters[i].defaultValue;
+    values_.reset(prepared_->parameters);
     current_ = {prepared_->defaultState, 0};
     ++stateSerial_;
     poseDirty_ = true;
     return true;
 }
+void Animator::prefetchFrameState() const {
+    // From the start of the component up to the members a frame does not read.
+    const auto* begin = reinterpret_cast<const char*>(this);
+    prefetch(begin, static_cast<size_t>(reinterpret_cast<const char*>(&preparedRef_) - begin));
+}
+
 void Animator::onEnable() {
     prepare();
-    if (listed_) return;
+    if (system_) return;
     if (World* w = object().world())
         if (auto* sys = w->system<AnimationSystem>()) sys->add(*this);
 }

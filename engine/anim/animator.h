@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/parameter_values.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -106,6 +107,8 @@ private:
     };
     enum class EventOutcome { Go, StateChanged, Stop };
 
+    // Asks for the memory advance() reads (see AnimationSystem::animate).
+    void prefetchFrameState() const;
     // Parameters and the first state, for the controller now set.
     bool prepare();
     void bind();
@@ -131,19 +134,21 @@ private:
     void setTriggerNamed(const std::string& s) { setTrigger(s); }
     void resetTriggerNamed(const std::string& s) { resetTrigger(s); }
 
+    // What every frame reads comes first, close together.
     const AnimatorController* prepared_ = nullptr;
-    std::shared_ptr<const AnimatorController> preparedRef_;  // keeps prepared_ alive
-    std::shared_ptr<const AnimatorController> refused_;      // not playable (see prepare)
-    std::vector<ParameterValue> values_;
     Playing current_, previous_;
     float blend_ = 1, blendDuration_ = 0;
     uint32_t stateSerial_ = 0;  // grows at every change of state
     bool bound_ = false;
     bool poseDirty_ = true;
     bool snapshotPending_ = false;  // a blend began while no pose was written
-    bool listed_ = false;  // known to the world's AnimationSystem
     bool anyMissing_ = false;  // some target was not found
     mutable bool warnedNoController_ = false;
+    ParameterValues values_;
+    AnimationSystem* system_ = nullptr;  // the world's animation system, once known to it
+    size_t listIndex_ = 0;               // place in the system's list
+    std::shared_ptr<const AnimatorController> preparedRef_;  // keeps prepared_ alive
+    std::shared_ptr<const AnimatorController> refused_;      // not playable (see prepare)
     std::vector<Target> targets_;  // one per controller channel
     // Blend work space, 4 floats per channel; sized when binding.
     std::vector<float> snapshot_, fromValues_, toValues_;

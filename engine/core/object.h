@@ -39,6 +39,18 @@ public:
     bool live() const { return world_ != nullptr; }
     World* world() const { return world_; }
     bool destroyQueued() const { return destroyQueued_; }
+    // Ask the processor ahead for the memory that activity checks, or reading and setting
+    // the pose, read: walks over thousands of components call these a few items ahead.
+    void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
+    void prefetchPose() const {
+        // The parent, the children and the local pose lie together, as do the matrix's
+        // dirty flag and the pose version.
+        const char* from = reinterpret_cast<const char*>(&parent_);
+        const char* to = reinterpret_cast<const char*>(&localRot_ + 1);
+        for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(to - 1);
+        __builtin_prefetch(&poseVersion_);
+    }
     // Survive scene loads (roots only; a child is moved to the root first).
     void keepAcrossScenes();
     bool keptAcrossScenes() const { return persistent_; }
@@ -108,14 +120,11 @@ public:
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
     // Grows every time this object's world pose may have changed.
     uint32_t poseVersion() const { return poseVersion_; }
-    // Asks the memory system ahead of time for what localToWorld() reads, for passes that
-    // walk thousands of objects (the renderer).
-    void prefetchPose() const {
-        __builtin_prefetch(&parent_);
-        __builtin_prefetch(&localPos_);
+    // The same for what localToWorld() reads besides: the renderer's walk over every part.
+    void prefetchWorldMatrix() const {
+        prefetchPose();
         __builtin_prefetch(&localScale_);
         __builtin_prefetch(&world_matrix_[2]);
-        __builtin_prefetch(&poseVersion_);
     }
 
     // --- components
@@ -191,6 +200,7 @@ private:
     bool persistent_ = false;
     World* world_ = nullptr;
     uint64_t order_ = 0;
+    // From here to localRot_ in one block (see prefetchPose).
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -8,6 +8,7 @@
 namespace engine {
 
 nav::NavigationSystem* NavMeshAgent::navigation() const {
+    if (system_) return system_;
     World* w = object().world();
     return w ? nav::NavigationSystem::of(*w) : nullptr;
 }

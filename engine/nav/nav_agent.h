@@ -67,8 +67,10 @@ private:
     bool stopped_ = false;
 
     // Kept by the navigation system.
+    nav::NavigationSystem* system_ = nullptr;  // the system listing it, while it does
     int crowdIndex_ = -1;       // slot in the crowd, -1 when off the mesh
     int listIndex_ = -1;        // place in the system's list of enabled agents
+    bool walkingOnMesh_ = false;  // the crowd's state of it after its last update (or joining)
     bool joinTried_ = false;    // a failure to join was reported already
     bool wantsPath_ = false;    // a destination is set and not yet reached
     bool destinationChanged_ = false;

@@ -141,6 +141,7 @@ void NavigationSystem::Impl::setSpeed(NavMeshAgent& a, dtCrowdAgent& ag) {
 }
 
 void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt) {
+    a.walkingOnMesh_ = ag.state == DT_CROWDAGENT_STATE_WALKING;
     if (a.stopped_) {
         // Held in place: whoever pushed it, it goes back.
         float f[3];
@@ -242,6 +243,7 @@ void NavigationSystem::frameUpdate(float dt) {
     m.walkingLastFrame = m.walkingNow;
     m.walkingNow = 0;
     for (size_t i = 0; i < m.agents.size(); ++i) {
+        m.prefetchAhead(i);
         NavMeshAgent& a = *m.agents[i];
         if (a.crowdIndex_ < 0 && !a.joinTried_) join(a);
         if (a.crowdIndex_ < 0) continue;
@@ -257,8 +259,11 @@ void NavigationSystem::frameUpdate(float dt) {
     for (int s = 0; s < steps; ++s) m.crowd->update(dt / steps, nullptr);
     m.stats.lastCrowdMilliseconds = millisecondsSince(crowdStart);
 
-    for (NavMeshAgent* a : m.agents)
+    for (size_t i = 0; i < m.agents.size(); ++i) {
+        m.prefetchAhead(i);
+        NavMeshAgent* a = m.agents[i];
         if (a->crowdIndex_ >= 0) m.settle(*a, *m.crowd->getEditableAgent(a->crowdIndex_), dt);
+    }
     m.stats.lastUpdateMilliseconds = millisecondsSince(t0);
 }
 

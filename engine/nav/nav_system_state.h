@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -60,6 +61,18 @@ inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 
 inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
 
+// Asks for the memory at `p` ahead of its use. The per-frame walks over thousands of
+// agents spend most of their time waiting for each agent's memory; asked for a few
+// agents ahead, it arrives while the agents before are worked on.
+inline void prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+    __builtin_prefetch(c + bytes - 1);
+}
+// How many agents ahead the walks ask for an agent's object and crowd entry (whose
+// addresses are read from the component), and twice as far ahead for the component.
+inline constexpr size_t kPrefetchAhead = 4;
+
 inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -95,6 +108,20 @@ struct NavigationSystem::Impl {
     // Nearest point near `p`, then farther afield.
     bool nearestWide(const Vec3& p, float radius, dtPolyRef& ref, Vec3& out) const {
         return nearest(p, {radius, radius * 2, radius}, ref, out) || nearest(p, {radius * 10, radius * 20, radius * 10}, ref, out);
+    }
+
+    // The second stage of prefetching `a` (see kPrefetchAhead): what its component points to.
+    void prefetchTargets(const NavMeshAgent& a) const {
+        a.object().prefetchPose();
+        if (a.crowdIndex_ < 0) return;
+        const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+        prefetch(ag, offsetof(dtCrowdAgent, boundary));
+        prefetch(&ag->npos, sizeof(dtCrowdAgent) - offsetof(dtCrowdAgent, npos));
+    }
+    // Prefetches for the walk over `agents` now at `i`.
+    void prefetchAhead(size_t i) const {
+        if (i + 2 * kPrefetchAhead < agents.size()) prefetch(agents[i + 2 * kPrefetchAhead], sizeof(NavMeshAgent));
+        if (i + kPrefetchAhead < agents.size()) prefetchTargets(*agents[i + kPrefetchAhead]);
     }
 
     dtCrowdAgent* agentOf(const NavMeshAgent& a) const {

@@ -21,6 +21,7 @@ NavigationSystem::~NavigationSystem() {
     for (NavMeshAgent* a : impl_->agents) {
         a->crowdIndex_ = -1;
         a->listIndex_ = -1;
+        a->system_ = nullptr;
     }
 }
 
@@ -131,6 +132,7 @@ void NavigationSystem::sceneLoaded() {
 void NavigationSystem::addAgent(NavMeshAgent& a) {
     if (a.listIndex_ >= 0) return;
     a.listIndex_ = static_cast<int>(impl_->agents.size());
+    a.system_ = this;
     impl_->agents.push_back(&a);
     a.joinTried_ = false;
     a.arrived_ = false;
@@ -146,6 +148,7 @@ void NavigationSystem::removeAgent(NavMeshAgent& a) {
         list[i]->listIndex_ = i;
         list.pop_back();
         a.listIndex_ = -1;
+        a.system_ = nullptr;
     }
     a.wantsPath_ = false;
     a.arrived_ = false;
@@ -181,6 +184,7 @@ bool NavigationSystem::join(NavMeshAgent& a) {
         return false;
     }
     a.crowdIndex_ = idx;
+    a.walkingOnMesh_ = m.crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_WALKING;
     a.joinTried_ = false;
     m.stats.agentsOnMesh++;
     a.object().setPosition(onMesh);
@@ -230,8 +234,9 @@ Vec3 NavigationSystem::velocity(const NavMeshAgent& a) const {
 }
 
 bool NavigationSystem::onMesh(const NavMeshAgent& a) const {
-    const dtCrowdAgent* ag = impl_->agentOf(a);
-    return ag && ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING;
+    // Only joining and the crowd's update change the state; kept so that agents asked
+    // every step need not be read from the crowd.
+    return a.crowdIndex_ >= 0 && impl_->crowd && a.walkingOnMesh_;
 }
 
 bool NavigationSystem::pathActive(const NavMeshAgent& a) const {

@@ -89,10 +89,10 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
         // parent (whose matrix the object's is made from) once the object is in.
         if (i + kFetchAhead < count) {
             renderers[i + kFetchAhead]->prefetchDrawState();
-            objects[i + kFetchAhead]->prefetchPose();
+            objects[i + kFetchAhead]->prefetchWorldMatrix();
         }
         if (i + kParentAhead < count)
-            if (const Object* p = objects[i + kParentAhead]->parent()) p->prefetchPose();
+            if (const Object* p = objects[i + kParentAhead]->parent()) p->prefetchWorldMatrix();
         const MeshRenderer* r = renderers[i];
         ++out.renderersVisited;
         const Mesh* mesh = r->mesh.get();

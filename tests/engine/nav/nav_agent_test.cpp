@@ -185,6 +185,43 @@ TEST_F(NavAgent, DeactivatedObjectLeavesTheCrowdAndDestroyedOneIsForgotten) {
     frames(2);
 }
 
+// Agents answer whether they stand on the mesh without asking the crowd; the answer must
+// follow the mesh coming and going, and the system they belong to going away.
+TEST_F(NavAgent, OnTheMeshFollowsTheBakeAndTheSystemItBelongsTo) {
+    ground();
+    bake();
+    NavMeshAgent& a = agent({0, 0, 0});
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(a.setDestination({5, 0, 0}));
+    frames(2);
+    EXPECT_TRUE(a.isOnNavMesh());
+    nav.clear();
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_FALSE(a.setDestination({5, 0, 0}));
+    bake();
+    EXPECT_TRUE(a.isOnNavMesh());
+
+    // A world whose system goes before its agents: they ask the next one.
+    World other;
+    Object& floor = other.createObject("Ground");
+    floor.addComponent<NavMeshSource>().size = {40, 0, 40};
+    Object& walker = other.createObject("Agent");
+    auto& b = walker.addComponent<NavMeshAgent>();
+    {
+        nav::NavigationSystem first(other);
+        ASSERT_TRUE(first.rebuild());
+        EXPECT_TRUE(b.isOnNavMesh());
+    }
+    EXPECT_FALSE(b.isOnNavMesh());
+    EXPECT_FALSE(b.setDestination({5, 0, 0}));
+    nav::NavigationSystem second(other);
+    ASSERT_TRUE(second.rebuild());
+    EXPECT_TRUE(b.isOnNavMesh());
+    EXPECT_TRUE(b.hasPath()) << "the destination set meanwhile is kept";
+    other.frame(0.5f);
+    EXPECT_GT(walker.position().x, 0.2f);
+}
+
 TEST_F(NavAgent, TimeScaleZeroHoldsEveryAgent) {
     ground();
     bake();
