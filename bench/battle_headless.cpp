@@ -98,9 +98,17 @@ double searchSpeedup(const std::vector<Object*>& units) {
     return fast > 0 ? literal / fast : 0;
 }
 
-// `BENCH_PERF_FIFO=ctl perf record --control fifo:ctl -D -1 ...` profiles the first step alone.
+// `BENCH_PERF_FIFO=ctl BENCH_PERF_ACK=ack perf record --control fifo:ctl,ack -D -1 ...`
+// profiles the first step alone (each command waits for perf's answer).
 void perfControl(const char* command) {
-    if (const char* fifo = std::getenv("BENCH_PERF_FIFO")) std::ofstream(fifo) << command << std::endl;
+    const char* fifo = std::getenv("BENCH_PERF_FIFO");
+    if (!fifo) return;
+    std::ofstream(fifo) << command << std::endl;
+    if (const char* ack = std::getenv("BENCH_PERF_ACK")) {
+        std::ifstream answer(ack);
+        std::string line;
+        std::getline(answer, line);
+    }
 }
 
 Figures run(int perSide) {
