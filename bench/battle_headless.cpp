@@ -5,6 +5,9 @@
 //
 //   taskset -c 3 build/bench_battle_headless [units per side ...]      (default: 1000 2000 5000)
 //   BENCH_SECONDS=20 simulated seconds per battle (the default)
+//   BENCH_POSES=1    write limb poses and simulate particles, as a watched battle does
+//   BENCH_NO_AVOID=1 the crowd without obstacle avoidance
+//   BENCH_PERF_FIFO, BENCH_PERF_ACK: profile the first step alone (see perfControl below)
 #include <sys/resource.h>
 
 #include <algorithm>
