@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/anim/animator.h"
-#include "engine/anim/prefetch.h"
 
 namespace engine::anim {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
-#include "engine/anim/prefetch.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 
 namespace engine::anim {
@@ -58,7 +58,7 @@ bool Animator::prepare() {
 void Animator::prefetchFrameState() const {
     // From the start of the component up to the members a frame does not read.
     const auto* begin = reinterpret_cast<const char*>(this);
-    prefetch(begin, static_cast<size_t>(reinterpret_cast<const char*>(&preparedRef_) - begin));
+    prefetchRange(begin, static_cast<size_t>(reinterpret_cast<const char*>(&preparedRef_) - begin));
 }
 
 void Animator::onEnable() {

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/prefetch.h"
 
 namespace engine {
 
@@ -46,9 +47,7 @@ public:
         // The parent, the children and the local pose lie together, as do the matrix's
         // dirty flag and the pose version.
         const char* from = reinterpret_cast<const char*>(&parent_);
-        const char* to = reinterpret_cast<const char*>(&localRot_ + 1);
-        for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
-        __builtin_prefetch(to - 1);
+        prefetchRange(from, static_cast<size_t>(reinterpret_cast<const char*>(&localRot_ + 1) - from));
         __builtin_prefetch(&poseVersion_);
     }
     // Survive scene loads (roots only; a child is moved to the root first).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_flags.h"
@@ -61,14 +62,6 @@ inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 
 inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
 
-// Asks for the memory at `p` ahead of its use. The per-frame walks over thousands of
-// agents spend most of their time waiting for each agent's memory; asked for a few
-// agents ahead, it arrives while the agents before are worked on.
-inline void prefetch(const void* p, size_t bytes) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
-    __builtin_prefetch(c + bytes - 1);
-}
 // How many agents ahead the walks ask for an agent's object and crowd entry (whose
 // addresses are read from the component), and twice as far ahead for the component.
 inline constexpr size_t kPrefetchAhead = 4;
@@ -115,12 +108,12 @@ struct NavigationSystem::Impl {
         a.object().prefetchPose();
         if (a.crowdIndex_ < 0) return;
         const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
-        prefetch(ag, offsetof(dtCrowdAgent, boundary));
-        prefetch(&ag->npos, sizeof(dtCrowdAgent) - offsetof(dtCrowdAgent, npos));
+        prefetchRange(ag, offsetof(dtCrowdAgent, boundary));
+        prefetchRange(&ag->npos, sizeof(dtCrowdAgent) - offsetof(dtCrowdAgent, npos));
     }
     // Prefetches for the walk over `agents` now at `i`.
     void prefetchAhead(size_t i) const {
-        if (i + 2 * kPrefetchAhead < agents.size()) prefetch(agents[i + 2 * kPrefetchAhead], sizeof(NavMeshAgent));
+        if (i + 2 * kPrefetchAhead < agents.size()) prefetchRange(agents[i + 2 * kPrefetchAhead], sizeof(NavMeshAgent));
         if (i + kPrefetchAhead < agents.size()) prefetchTargets(*agents[i + kPrefetchAhead]);
     }
 

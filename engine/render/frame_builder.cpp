@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/depth_order.h"
@@ -68,12 +69,6 @@ float largestScale(const Mat4& m) {
     return std::sqrt(std::max(a, std::max(b, c)));
 }
 
-// Asks for every cache line of `size` bytes at `p`.
-inline void prefetchAll(const void* p, size_t size) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
-    __builtin_prefetch(c + size - 1);
-}
 
 }  // namespace
 
@@ -211,7 +206,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         }
         if (s + kParentAhead < showing.size()) {
             const auto& ahead = showing[s + kParentAhead]->particles();
-            if (!ahead.empty()) prefetchAll(ahead.data(), std::min<size_t>(ahead.size() * sizeof(ahead[0]), 512));
+            if (!ahead.empty()) prefetchRange(ahead.data(), std::min<size_t>(ahead.size() * sizeof(ahead[0]), 512));
         }
         const ParticleSystem* ps = showing[s];
         const auto& parts = ps->particles();

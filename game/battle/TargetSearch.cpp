@@ -198,22 +198,15 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
         if (!cellOk(c) || beyondBest(blockDistance(x, x, z, z))) return;
         for (uint32_t i = g.cellStart[c]; i < g.cellStart[c + 1]; ++i) consider(g.entries[i]);
     };
-    // Runs of cells along a row or a column, passing over whole blocks in which no member
+    // A run of cells along a row (or a column), passing over whole blocks in which no member
     // can be taken (spread searches late in a choice, when the near enemies are all taken).
-    auto visitRow = [&](int z, int xa, int xb) {
-        for (int x = xa; x <= xb; ++x) {
+    auto visitRun = [&](bool alongRow, int line, int from, int to) {
+        for (int k = from; k <= to; ++k) {
+            const int x = alongRow ? k : line, z = alongRow ? line : k;
             if (blockOk((z / kBlock) * g.blockCols + x / kBlock))
                 visit(x, z);
             else
-                x = std::min(xb, (x / kBlock) * kBlock + kBlock - 1);
-        }
-    };
-    auto visitColumn = [&](int x, int za, int zb) {
-        for (int z = za; z <= zb; ++z) {
-            if (blockOk((z / kBlock) * g.blockCols + x / kBlock))
-                visit(x, z);
-            else
-                z = std::min(zb, (z / kBlock) * kBlock + kBlock - 1);
+                k = std::min(to, (k / kBlock) * kBlock + kBlock - 1);
         }
     };
     visit(cx, cz);
@@ -228,11 +221,11 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
         if (west) ring = std::min(ring, blockDistance(cx - r, cx - r, z0, z1));
         if (east) ring = std::min(ring, blockDistance(cx + r, cx + r, z0, z1));
         if (beyondBest(ring)) break;
-        if (south) visitRow(cz - r, x0, x1);
-        if (north) visitRow(cz + r, x0, x1);
+        if (south) visitRun(true, cz - r, x0, x1);
+        if (north) visitRun(true, cz + r, x0, x1);
         const int za = std::max(cz - r + 1, 0), zb = std::min(cz + r - 1, g.rows - 1);
-        if (west) visitColumn(cx - r, za, zb);
-        if (east) visitColumn(cx + r, za, zb);
+        if (west) visitRun(false, cx - r, za, zb);
+        if (east) visitRun(false, cx + r, za, zb);
     }
     return best;
 }
