@@ -29,8 +29,9 @@ void carryOver(const dtCrowdAgent& from, dtCrowdAgent& to) {
         to.cornerPolys[i] = from.cornerPolys[i];
     }
     // A search under way belonged to the old crowd's queue: it is asked again.
-    to.targetState = from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ? DT_CROWDAGENT_TARGET_REQUESTING
-                                                                                : from.targetState;
+    to.targetState = from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH
+                         ? static_cast<unsigned char>(DT_CROWDAGENT_TARGET_REQUESTING)
+                         : from.targetState;
     to.targetRef = from.targetRef;
     dtVcopy(to.targetPos, from.targetPos);
     to.targetPathqRef = DT_PATHQ_INVALID;

@@ -358,7 +358,7 @@ TEST_F(SettingsTest, ResetToDefaultsGoesBackToTheAuthoredValuesAndKeepsProgress)
 
 TEST_F(SettingsTest, TabsShowOneAndTheScreenPausesTheGame) {
     Settings& s = make();
-    for (auto* p : {&s.generalPanel, &s.musicPanel, &s.lightingPanel, &s.cameraPanel})
+    for ([[maybe_unused]] auto* panel : {&s.generalPanel, &s.musicPanel, &s.lightingPanel, &s.cameraPanel})
         s.tabButtons.emplace_back(&world.createObject("Tab button").addComponent<engine::ui::Image>());
     frames(1);
     EXPECT_EQ(s.tabButtons[0]->color, s.activeTabColor);  // the tab open as authored: the first
