@@ -170,8 +170,16 @@ Entry& BulletScene::entryFor(Object& o) {
     return ref;
 }
 
-void BulletScene::markRecent(const Entry& e) {
+void BulletScene::markRecent(Entry& e) {
+    e.fresh = true;
     if (recent_.empty() || recent_.back() != e.object) recent_.push_back(e.object);
+}
+
+void BulletScene::edited(Collider& c) {
+    auto it = byObject_.find(&c.object());
+    if (it == byObject_.end()) return;
+    it->second->edited = true;
+    markRecent(*it->second);
 }
 
 void BulletScene::dropIfEmpty(Entry& e) {
@@ -298,13 +306,13 @@ void BulletScene::makeStatic(Entry& e, Collider& c, std::unique_ptr<ShapeData> p
     auto r = std::make_unique<Record>();
     r->kind = kind;
     r->entry = &e;
-    r->trigger = c.isTrigger;
+    r->trigger = c.isTrigger();
     r->offset = part->local;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(part->shape.get());
     int flags = obj->getCollisionFlags();
     flags |= kind == RecordKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setFriction(kFriction);
     obj->setWorldTransform(objectPose(e) * r->offset);
@@ -326,6 +334,7 @@ void BulletScene::rebuild(Entry& e) {
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->scene_ == this) e.colliders.push_back(c);
     e.signatures.clear();
     for (Collider* c : e.colliders) e.signatures.push_back(shapeSignature(*c));
+    e.edited = false;
     e.scale = e.object->lossyScale();
     e.layer = e.object->layer();
     clearStatics(e);
@@ -348,7 +357,7 @@ void BulletScene::rebuild(Entry& e) {
                                                    c->typeName(), e.object->path()));
             continue;
         }
-        if (c->isTrigger) {
+        if (c->isTrigger()) {
             triggers.push_back(c);
             triggerParts.push_back(std::move(part));
         } else {

@@ -63,7 +63,7 @@ struct Entry {
     Rigidbody* rigidbody = nullptr;   // its enabled Rigidbody
     std::vector<Collider*> members;   // its enabled colliders, in the order they came
     std::vector<Collider*> colliders; // the members in component order, as last built
-    std::vector<uint64_t> signatures; // of `colliders` when built
+    std::vector<uint64_t> signatures; // of `colliders` when built, for the fresh check below
     std::unique_ptr<Record> body;
     std::vector<std::unique_ptr<Record>> statics;  // static colliders, or triggers riding on the body
     RigidSettings settings;
@@ -71,6 +71,10 @@ struct Entry {
     Vec3 scale{1, 1, 1};
     int layer = 0;
     bool awake = false;  // the body was awake after the last step
+    bool edited = false; // a collider setter changed a field since the last build
+    // Made or joined by a collider or body since the last step: content loading writes fields
+    // straight after adding a component, so the colliders are compared with what was built.
+    bool fresh = false;
     // What the last build could not use, reported at the next step or query (fields are
     // often set just after a component is added).
     std::vector<std::pair<Handle<Component>, std::string>> problems;
@@ -109,6 +113,8 @@ public:
     void remove(Rigidbody& r);
     void add(Joint& j);
     void remove(Joint& j);
+    // A setter of `c` changed a field its shape is made from.
+    void edited(Collider& c);
     // A Rigidbody setter changed its settings: apply them now.
     void settingsChanged(Rigidbody& r);
 
@@ -156,7 +162,7 @@ private:
     // Entries made since the last step are brought up to date before a query: their fields
     // and poses are often set just after the components were added.
     void syncRecent();
-    void markRecent(const Entry& e);
+    void markRecent(Entry& e);
     void writeBack();
     void reportTriggers();
     void connectJoints();

@@ -50,6 +50,7 @@ void BulletScene::syncBeforeStep() {
         prefetchEntry(i + 8, 2);
         Entry& e = *entries_[i];
         sync(e);
+        e.fresh = false;
         if (!e.problems.empty()) reportProblems(e);
     }
 }
@@ -83,8 +84,9 @@ void BulletScene::syncRecent() {
 void BulletScene::sync(Entry& e) {
     if (e.rigidbody && e.body && !(settingsOf(*e.rigidbody) == e.settings)) settingsChanged(*e.rigidbody);
     // Colliders edited by code, or a new scale, make the shapes again (at the object's pose).
-    bool reshape = false;
-    for (size_t k = 0; k < e.colliders.size() && !reshape; ++k)
+    // Only the colliders of fresh entries are read: later edits come through the setters.
+    bool reshape = e.edited;
+    for (size_t k = 0; e.fresh && k < e.colliders.size() && !reshape; ++k)
         reshape = shapeSignature(*e.colliders[k]) != e.signatures[k];
     const uint32_t version = e.object->poseVersion();
     if (!reshape && version != e.poseVersion)
@@ -174,8 +176,8 @@ void BulletScene::reportTriggers() {
             if (pt.getDistance() > 0) continue;
             Collider* a = ra->colliderOfPart(pt.m_index0);
             Collider* b = rb->colliderOfPart(pt.m_index1);
-            if (!a || !b || (!a->isTrigger && !b->isTrigger)) continue;
-            if (!a->isTrigger) std::swap(a, b);
+            if (!a || !b || (!a->isTrigger() && !b->isTrigger())) continue;
+            if (!a->isTrigger()) std::swap(a, b);
             const uint64_t ka = keyOf(*a), kb = keyOf(*b);
             now.push_back({{std::min(ka, kb), std::max(ka, kb)}, a, b});
         }

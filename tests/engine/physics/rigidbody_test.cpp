@@ -151,7 +151,7 @@ TEST_F(PhysicsBodies, ABodyOnAChildObjectWritesItsWorldPose) {
     root.setLocalScale({2, 2, 2});
     Object& part = world.createObject("Part", &root);
     part.setLocalPosition({0, 1, 0});
-    part.addComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};  // 1 × 1 × 1 at this scale
+    part.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});  // 1 × 1 × 1 at this scale
     part.addComponent<Rigidbody>();
     seconds(4);
     EXPECT_NEAR(part.position().y, 0.5f, 0.05f);
@@ -230,7 +230,7 @@ TEST(PhysicsDeterminism, TheSameSceneGivesTheSamePoses) {
         (void)p;
         Object& g = w.createObject("Ground");
         g.setPosition({0, -0.5f, 0});
-        g.addComponent<BoxCollider>().size = {50, 1, 50};
+        g.addComponent<BoxCollider>().setSize({50, 1, 50});
         std::vector<Object*> crates;
         for (int i = 0; i < 12; ++i) {
             Object& c = w.createObject("Crate");

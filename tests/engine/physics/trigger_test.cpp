@@ -26,7 +26,7 @@ protected:
         auto* body = mover->getComponent<Rigidbody>();
         body->useGravity = false;
         body->isKinematic = c.kinematic;
-        (c.triggerOnMover ? mover : zone)->getComponent<BoxCollider>()->isTrigger = true;
+        (c.triggerOnMover ? mover : zone)->getComponent<BoxCollider>()->setTrigger(true);
         zoneLog = &zone->addComponent<TriggerLog>();
         moverLog = &mover->addComponent<TriggerLog>();
     }
@@ -75,7 +75,7 @@ class PhysicsTriggers : public PhysicsWorld {};
 TEST_F(PhysicsTriggers, AFallingTriggerReportsTheGroundOnce) {
     ground(0);
     Object& arrow = box({0, 3, 0}, {0.1f, 0.1f, 0.8f}, 1, "Arrow");
-    arrow.getComponent<BoxCollider>()->isTrigger = true;
+    arrow.getComponent<BoxCollider>()->setTrigger(true);
     auto& log = arrow.addComponent<TriggerLog>();
     auto& groundLog = world.find("Ground")->addComponent<TriggerLog>();
     seconds(2);
@@ -88,12 +88,12 @@ TEST_F(PhysicsTriggers, AFallingTriggerReportsTheGroundOnce) {
 // A trigger on a body that also has a solid collider: the body rests, the trigger still reports.
 TEST_F(PhysicsTriggers, ATriggerBesideASolidColliderRidesOnTheBody) {
     Object& zone = box({0, 0.5f, 0}, {3, 1, 3}, 0, "Pad");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     ground(0);
     Object& unit = box({5, 0.5f, 0}, {1, 1, 1}, 1, "Unit");
     auto& sense = unit.addComponent<engine::SphereCollider>();
-    sense.isTrigger = true;
-    sense.radius = 2;
+    sense.setTrigger(true);
+    sense.setRadius(2);
     auto& padLog = zone.addComponent<TriggerLog>();
     steps(5);
     EXPECT_EQ(padLog.entries, 0);
@@ -112,13 +112,13 @@ public:
 
 TEST_F(PhysicsTriggers, TheOtherColliderIsThePartThatTouched) {
     Object& zone = box({0, 0, 0}, {2, 2, 2}, 0, "Zone");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& zoneLog = zone.addComponent<PartLog>();
     Object& cart = box({-6, 0, 0}, {1, 1, 1}, 1, "Cart");
     cart.getComponent<Rigidbody>()->useGravity = false;
     auto& nose = cart.addComponent<SphereCollider>();
-    nose.center = {3, 0, 0};
-    nose.radius = 0.4f;
+    nose.setCenter({3, 0, 0});
+    nose.setRadius(0.4f);
     steps(2);
     cart.setPosition({-3.8f, 0, 0});  // the nose (at x = -0.8) is in, the box is not
     steps(2);
@@ -145,7 +145,7 @@ public:
 
 TEST_F(PhysicsTriggers, ContactsSwitchedOffByACallbackAreDropped) {
     Object& zone = box({0, 0, 0}, {4, 4, 4}, 0, "Zone");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     int killerEntries = 0;
     auto& killer = zone.addComponent<Disabler>();
     killer.entries = &killerEntries;
@@ -172,7 +172,7 @@ TEST_F(PhysicsTriggers, ContactsSwitchedOffByACallbackAreDropped) {
 // Switching a collider off and on while it overlaps is a new entry.
 TEST_F(PhysicsTriggers, ReenablingInsideIsANewEntry) {
     Object& zone = box({0, 0, 0}, {4, 4, 4}, 0, "Zone");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& log = zone.addComponent<TriggerLog>();
     Object& crate = box({0, 0, 0}, {1, 1, 1}, 1, "Crate");
     crate.getComponent<Rigidbody>()->useGravity = false;
@@ -228,7 +228,7 @@ TEST_F(PhysicsLayers, AChangeTakesEffectForExistingBodies) {
     crate.setLayer(9);
     Object& zone = box({10, 0, 0}, {2, 2, 2}, 0, "Zone");
     zone.setLayer(9);
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& log = zone.addComponent<TriggerLog>();
     Object& visitor = box({10, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, "Visitor");
     visitor.getComponent<Rigidbody>()->isKinematic = true;
