@@ -66,10 +66,12 @@ struct BulletScene::Filter : btOverlapFilterCallback {
     explicit Filter(const LayerMatrix& m) : layers(m) {}
     const LayerMatrix& layers;  // the world's; it outlives the scene
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Most candidates in a battle are two static colliders passing each other: their
+        // bounds proxies, which the broadphase has just read, settle those.
+        if (staticRecord(*p0) && staticRecord(*p1)) return false;
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        // Most candidates in a battle are two static colliders passing each other: the
-        // collision flags settle those without reaching the records.
+        // Of the others, the collision flags settle most without reaching the records.
         if (!mayPair(o0->getCollisionFlags(), o1->getCollisionFlags())) return false;
         const Record* a = recordOf(o0);
         const Record* b = recordOf(o1);
@@ -82,6 +84,12 @@ struct BulletScene::Filter : btOverlapFilterCallback {
     // static nor the kinematic flag, a trigger has no contact response, and a static record
     // has the static flag alone (a trigger riding on a body keeps Bullet's default static
     // flag beside its kinematic one).
+    // addToWorld gives static records the static group with every mask; Bullet gives static
+    // and kinematic rigid bodies a mask without the static group.
+    static bool staticRecord(const btBroadphaseProxy& p) {
+        return p.m_collisionFilterGroup == btBroadphaseProxy::StaticFilter &&
+               p.m_collisionFilterMask == btBroadphaseProxy::AllFilter;
+    }
     static bool mayPair(int f0, int f1) {
         constexpr int fixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
         if (!(f0 & fixed) || !(f1 & fixed)) return true;
@@ -141,6 +149,7 @@ BulletScene::~BulletScene() {
         }
     }
     entries_.clear();
+    dynamicAt_.clear();
     byObject_.clear();
 }
 
@@ -167,6 +176,7 @@ Entry& BulletScene::entryFor(Object& o) {
     Entry& ref = *e;
     byObject_[&o] = &ref;
     entries_.push_back(std::move(e));
+    dynamicAt_.push_back(0);
     return ref;
 }
 
@@ -190,9 +200,11 @@ void BulletScene::dropIfEmpty(Entry& e) {
     const size_t i = e.index;
     if (i + 1 != entries_.size()) {
         std::swap(entries_[i], entries_.back());
+        std::swap(dynamicAt_[i], dynamicAt_.back());
         entries_[i]->index = i;
     }
     entries_.pop_back();
+    dynamicAt_.pop_back();
 }
 
 void BulletScene::add(Collider& c) {
@@ -276,6 +288,7 @@ btTransform BulletScene::objectPose(const Entry& e) {
 }
 
 void BulletScene::addToWorld(Record& r) {
+    // The pair filter knows static records by these groups and masks.
     if (r.trigger) ++triggersInWorld_;
     if (btRigidBody* b = r.body())
         dynamics_->addRigidBody(b);
@@ -448,6 +461,7 @@ void BulletScene::destroyBody(Entry& e) {
     removeFromWorld(*e.body);
     for (Collider* c : e.body->colliders) c->inWorld_ = false;
     e.body.reset();
+    dynamicAt_[e.index] = 0;
 }
 
 void BulletScene::applySettings(Entry& e, bool readd) {
@@ -482,6 +496,7 @@ void BulletScene::applySettings(Entry& e, bool readd) {
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b->setCollisionFlags(flags);
     r.dynamic = !s.isKinematic;
+    dynamicAt_[e.index] = r.dynamic;
     if (s.isKinematic) {
         b->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -502,11 +517,11 @@ void BulletScene::applySettings(Entry& e, bool readd) {
     if (readd) addToWorld(r);
 }
 
-void BulletScene::placeStatics(Entry& e) {
-    const btTransform pose = objectPose(e);
+void BulletScene::placeStatics(Entry& e, const btTransform& pose) {
     for (auto& r : e.statics) {
-        r->object->setWorldTransform(pose * r->offset);
-        r->object->setInterpolationWorldTransform(pose * r->offset);
+        const btTransform t = pose * r->offset;
+        r->object->setWorldTransform(t);
+        r->object->setInterpolationWorldTransform(t);
         dynamics_->updateSingleAabb(r->object.get());
     }
 }

@@ -71,6 +71,39 @@ INSTANTIATE_TEST_SUITE_P(Movers, PhysicsTriggerEntry,
 
 class PhysicsTriggers : public PhysicsWorld {};
 
+// Without a Rigidbody on either side nothing is reported, whichever of the two is the
+// trigger and whichever moves; a kinematic body moved the same way is.
+struct StaticPairCase {
+    const char* name;
+    bool triggerOnMover;
+    bool kinematicMover;  // else the mover is a static collider
+    int entries;
+};
+
+class PhysicsStaticPairs : public PhysicsWorld, public ::testing::WithParamInterface<StaticPairCase> {};
+
+TEST_P(PhysicsStaticPairs, NeedABodyToReport) {
+    const StaticPairCase c = GetParam();
+    Object& zone = box({0, 0, 0}, {2, 2, 2}, 0, "Zone");
+    Object& mover = box({-5, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, "Mover");
+    if (c.kinematicMover) mover.addComponent<Rigidbody>().isKinematic = true;
+    (c.triggerOnMover ? mover : zone).getComponent<BoxCollider>()->setTrigger(true);
+    auto& log = zone.addComponent<TriggerLog>();
+    steps(2);
+    for (int i = 1; i <= 10; ++i) {
+        mover.setPosition({-5 + 0.5f * float(i), 0, 0});
+        steps(1);
+    }
+    EXPECT_EQ(log.entries, c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsStaticPairs,
+                         ::testing::Values(StaticPairCase{"static_into_static_trigger", false, false, 0},
+                                           StaticPairCase{"static_trigger_into_static", true, false, 0},
+                                           StaticPairCase{"kinematic_into_static_trigger", false, true, 1},
+                                           StaticPairCase{"kinematic_trigger_into_static", true, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An arrow: a falling trigger body reports the ground it passes into, once.
 TEST_F(PhysicsTriggers, AFallingTriggerReportsTheGroundOnce) {
     ground(0);
