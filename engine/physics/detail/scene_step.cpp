@@ -68,7 +68,8 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
     switch (stage) {
         case 0: prefetchRange(&e, kEntryHotBytes); break;
         case 1:
-            e.object->prefetchWorldMatrix();
+            // The object from its layer on: pose, parent, scale and pose version.
+            prefetchRange(reinterpret_cast<const char*>(e.object) + 64, sizeof(Object) - 64);
             if (e.body) __builtin_prefetch(e.body->object.get());
             __builtin_prefetch(e.statics.data());
             break;
