@@ -68,7 +68,7 @@ struct BulletScene::Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         // Most candidates in a battle are two static colliders passing each other: their
         // bounds proxies, which the broadphase has just read, settle those.
-        if (staticRecord(*p0) && staticRecord(*p1)) return false;
+        if (staticRecordProxy(*p0) && staticRecordProxy(*p1)) return false;
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         // Of the others, the collision flags settle most without reaching the records.
@@ -80,16 +80,16 @@ struct BulletScene::Filter : btOverlapFilterCallback {
         if (a->dynamic || b->dynamic) return true;
         return (a->trigger || b->trigger) && (a->kind != RecordKind::Static || b->kind != RecordKind::Static);
     }
+    // addToWorld gives static records the static group with every mask; Bullet gives static
+    // and kinematic rigid bodies a mask without the static group.
+    static bool staticRecordProxy(const btBroadphaseProxy& p) {
+        return p.m_collisionFilterGroup == btBroadphaseProxy::StaticFilter &&
+               p.m_collisionFilterMask == btBroadphaseProxy::AllFilter;
+    }
     // The last rule above, from the flags the records set: a dynamic body has neither the
     // static nor the kinematic flag, a trigger has no contact response, and a static record
     // has the static flag alone (a trigger riding on a body keeps Bullet's default static
     // flag beside its kinematic one).
-    // addToWorld gives static records the static group with every mask; Bullet gives static
-    // and kinematic rigid bodies a mask without the static group.
-    static bool staticRecord(const btBroadphaseProxy& p) {
-        return p.m_collisionFilterGroup == btBroadphaseProxy::StaticFilter &&
-               p.m_collisionFilterMask == btBroadphaseProxy::AllFilter;
-    }
     static bool mayPair(int f0, int f1) {
         constexpr int fixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
         if (!(f0 & fixed) || !(f1 & fixed)) return true;
