@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
     Object& ground = world.createObject("Ground");
     ground.setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>().size = {400, 1, 400};
+    ground.addComponent<BoxCollider>().setSize({400, 1, 400});
 
     // A square of unit-sized capsules 2 apart, a little tilted, in three staggered heights.
     const int side = int(std::ceil(std::sqrt(double(count))));
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         o.setPosition({x, 4.0f + float(i % 3) * 1.5f, z});
         o.setEulerAngles({4 + float(i % 7) * 3, float(i % 11) * 30, 0});
         auto& c = o.addComponent<CapsuleCollider>();
-        c.radius = 0.35f;
-        c.height = 1.8f;
+        c.setRadius(0.35f);
+        c.setHeight(1.8f);
         o.addComponent<Rigidbody>().mass = 70;
     }
 

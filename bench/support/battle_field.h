@@ -35,8 +35,8 @@ inline BattleField standBattle(engine::World& world, engine::nav::NavigationSyst
     ground.setTag("Battle ground");
     ground.setLayer(8);
     auto& box = ground.addComponent<engine::BoxCollider>();
-    box.center = {0, -0.5f, 0};
-    box.size = {4 * width, 1, 4 * width};
+    box.setCenter({0, -0.5f, 0});
+    box.setSize({4 * width, 1, 4 * width});
     box.navStatic = true;
     ground.setActive(true);
     nav.rebuild();

@@ -9,12 +9,10 @@
 
 namespace engine {
 
-namespace {
 template <class T>
-void reflectCollider(TypeBuilder<T>& t) {
-    t.field("isTrigger", &Collider::isTrigger).field("navStatic", &Collider::navStatic);
+void Collider::reflectCommon(TypeBuilder<T>& t) {
+    t.field("isTrigger", &Collider::isTrigger_).field("navStatic", &Collider::navStatic);
 }
-}  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (auto& c : object().components())
@@ -31,51 +29,55 @@ void Collider::onDisable() {
     if (scene_) scene_->remove(*this);
 }
 
+void Collider::edited() {
+    if (scene_) scene_->edited(*this);
+}
+
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
-    reflectCollider(t);
-    t.field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    reflectCommon(t);
+    t.field("center", &BoxCollider::center_).field("size", &BoxCollider::size_);
 }
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
-    reflectCollider(t);
-    t.field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
+    reflectCommon(t);
+    t.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
 }
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
-    reflectCollider(t);
-    t.field("center", &CapsuleCollider::center)
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+    reflectCommon(t);
+    t.field("center", &CapsuleCollider::center_)
+        .field("radius", &CapsuleCollider::radius_)
+        .field("height", &CapsuleCollider::height_)
+        .field("direction", &CapsuleCollider::direction_);
 }
 
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
-    reflectCollider(t);
-    t.field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices);
+    reflectCommon(t);
+    t.field("vertices", &MeshCollider::vertices_).field("indices", &MeshCollider::indices_);
 }
 
 void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
-    reflectCollider(t);
-    t.field("heights", &TerrainCollider::heights)
-        .field("columns", &TerrainCollider::columns)
-        .field("rows", &TerrainCollider::rows)
-        .field("size", &TerrainCollider::size);
+    reflectCommon(t);
+    t.field("heights", &TerrainCollider::heights_)
+        .field("columns", &TerrainCollider::columns_)
+        .field("rows", &TerrainCollider::rows_)
+        .field("size", &TerrainCollider::size_);
 }
 
 float TerrainCollider::sample(int column, int row) const {
-    if (column < 0 || row < 0 || column >= columns || row >= rows) return 0;
-    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
-    return i < heights.size() ? heights[i] * size.y : 0;
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return 0;
+    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
+    return i < heights_.size() ? heights_[i] * size_.y : 0;
 }
 
 bool TerrainCollider::valid(std::string* why) const {
     std::string reason;
-    if (columns < 2 || rows < 2)
-        reason = fmt::format("needs at least 2 columns and 2 rows, not {} × {}", columns, rows);
-    else if (heights.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows))
-        reason = fmt::format("'heights' holds {} values, not columns × rows = {}", heights.size(),
-                             static_cast<size_t>(columns) * static_cast<size_t>(rows));
-    else if (!(size.x != 0 && size.z != 0))
+    if (columns_ < 2 || rows_ < 2)
+        reason = fmt::format("needs at least 2 columns and 2 rows, not {} × {}", columns_, rows_);
+    else if (heights_.size() != static_cast<size_t>(columns_) * static_cast<size_t>(rows_))
+        reason = fmt::format("'heights' holds {} values, not columns × rows = {}", heights_.size(),
+                             static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
+    else if (!(size_.x != 0 && size_.z != 0))
         reason = "'size' needs a width (x) and a depth (z)";
     if (why) *why = reason;
     return reason.empty();

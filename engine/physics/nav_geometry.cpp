@@ -32,8 +32,8 @@ struct TriangleSink {
 };
 
 void boxTriangles(const BoxCollider& b, const Vec3& scale, TriangleSink& out) {
-    const Vec3 c = b.center * scale;
-    const Vec3 h = glm::abs(b.size * scale) * 0.5f;
+    const Vec3 c = b.center() * scale;
+    const Vec3 h = glm::abs(b.size() * scale) * 0.5f;
     Vec3 p[8];
     for (int i = 0; i < 8; ++i) p[i] = c + h * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
     // Each face as two triangles: -x, +x, -y, +y, -z, +z.
@@ -67,26 +67,26 @@ void roundTriangles(const Vec3& centre, float r, float stretch, const Quat& axis
 }
 
 void capsuleTriangles(const CapsuleCollider& k, const Vec3& scale, TriangleSink& out) {
-    const int axis = k.direction >= 0 && k.direction <= 2 ? k.direction : 1;
+    const int axis = k.direction() >= 0 && k.direction() <= 2 ? k.direction() : 1;
     const Vec3 s = glm::abs(scale);
     const float radial = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
-    const float r = std::abs(k.radius) * radial;
-    const float half = std::max(0.f, std::abs(k.height) * s[axis] * 0.5f - r);
+    const float r = std::abs(k.radius()) * radial;
+    const float half = std::max(0.f, std::abs(k.height()) * s[axis] * 0.5f - r);
     const Quat turn = axis == 0 ? glm::angleAxis(-kPi / 2, vec::forward)
                       : axis == 2 ? glm::angleAxis(kPi / 2, vec::right)
                                   : Quat(1, 0, 0, 0);
-    roundTriangles(k.center * scale, r, half, turn, out);
+    roundTriangles(k.center() * scale, r, half, turn, out);
 }
 
 void meshTriangles(const MeshCollider& m, const Vec3& scale, TriangleSink& out) {
-    if (m.indices.size() % 3 != 0) return;
-    for (int i : m.indices)
-        if (i < 0 || static_cast<size_t>(i) >= m.vertices.size()) return;
+    if (m.indices().size() % 3 != 0) return;
+    for (int i : m.indices())
+        if (i < 0 || static_cast<size_t>(i) >= m.vertices().size()) return;
     const bool mirrored = scale.x * scale.y * scale.z < 0;
     const int base = static_cast<int>(out.vertices.size());
-    for (const Vec3& v : m.vertices) out.vertex(v * scale);
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const int a = base + m.indices[i], b = base + m.indices[i + 1], c = base + m.indices[i + 2];
+    for (const Vec3& v : m.vertices()) out.vertex(v * scale);
+    for (size_t i = 0; i + 2 < m.indices().size(); i += 3) {
+        const int a = base + m.indices()[i], b = base + m.indices()[i + 1], c = base + m.indices()[i + 2];
         out.indices.insert(out.indices.end(), {a, mirrored ? c : b, mirrored ? b : c});
     }
 }
@@ -94,16 +94,16 @@ void meshTriangles(const MeshCollider& m, const Vec3& scale, TriangleSink& out) 
 void terrainTriangles(const TerrainCollider& t, const Vec3& scale, TriangleSink& out) {
     if (!t.valid()) return;
     const Vec3 s = glm::abs(scale);
-    const float dx = std::abs(t.size.x) * s.x / float(t.columns - 1);
-    const float dz = std::abs(t.size.z) * s.z / float(t.rows - 1);
-    const float hy = std::abs(t.size.y) * s.y;
+    const float dx = std::abs(t.size().x) * s.x / float(t.columns() - 1);
+    const float dz = std::abs(t.size().z) * s.z / float(t.rows() - 1);
+    const float hy = std::abs(t.size().y) * s.y;
     const int base = static_cast<int>(out.vertices.size());
-    for (int row = 0; row < t.rows; ++row)
-        for (int col = 0; col < t.columns; ++col)
-            out.vertex(Vec3(col * dx, t.heights[size_t(row) * size_t(t.columns) + size_t(col)] * hy, row * dz));
-    auto at = [&](int col, int row) { return base + row * t.columns + col; };
-    for (int row = 0; row + 1 < t.rows; ++row)
-        for (int col = 0; col + 1 < t.columns; ++col) {
+    for (int row = 0; row < t.rows(); ++row)
+        for (int col = 0; col < t.columns(); ++col)
+            out.vertex(Vec3(col * dx, t.heights()[size_t(row) * size_t(t.columns()) + size_t(col)] * hy, row * dz));
+    auto at = [&](int col, int row) { return base + row * t.columns() + col; };
+    for (int row = 0; row + 1 < t.rows(); ++row)
+        for (int col = 0; col + 1 < t.columns(); ++col) {
             const int p00 = at(col, row), p10 = at(col + 1, row), p01 = at(col, row + 1), p11 = at(col + 1, row + 1);
             out.indices.insert(out.indices.end(), {p00, p01, p10, p10, p01, p11});
         }
@@ -112,7 +112,7 @@ void terrainTriangles(const TerrainCollider& t, const Vec3& scale, TriangleSink&
 }  // namespace
 
 bool Collider::contributesToNav() const {
-    return navStatic && !isTrigger && isActiveAndEnabled() && attachedRigidbody() == nullptr;
+    return navStatic && !isTrigger_ && isActiveAndEnabled() && attachedRigidbody() == nullptr;
 }
 
 void Collider::collectNavGeometry(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
@@ -124,7 +124,7 @@ void Collider::collectNavGeometry(std::vector<Vec3>& vertices, std::vector<int>&
         case ColliderShape::Sphere: {
             auto& s = static_cast<const SphereCollider&>(*this);
             const float largest = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-            roundTriangles(s.center * scale, std::abs(s.radius) * largest, 0, Quat(1, 0, 0, 0), out);
+            roundTriangles(s.center() * scale, std::abs(s.radius()) * largest, 0, Quat(1, 0, 0, 0), out);
             break;
         }
         case ColliderShape::Capsule: capsuleTriangles(static_cast<const CapsuleCollider&>(*this), scale, out); break;

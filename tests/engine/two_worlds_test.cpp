@@ -72,7 +72,7 @@ Scene populate(World& w, float sunIntensity, int crates) {
 
     Object& ground = w.createObject("Ground");
     ground.setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>().size = {40, 1, 40};
+    ground.addComponent<BoxCollider>().setSize({40, 1, 40});
     Object& box = w.createObject("Box");
     box.setLayer(9);
     box.setPosition({0, 3, 0});

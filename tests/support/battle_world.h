@@ -30,8 +30,8 @@ protected:
         g.setTag("Battle ground");
         g.setLayer(8);
         auto& box = g.addComponent<engine::BoxCollider>();
-        box.center = {0, -0.5f, 0};
-        box.size = {2 * half, 1, 2 * half};
+        box.setCenter({0, -0.5f, 0});
+        box.setSize({2 * half, 1, 2 * half});
         g.setActive(true);
         return g;
     }

@@ -66,10 +66,12 @@ struct BulletScene::Filter : btOverlapFilterCallback {
     explicit Filter(const LayerMatrix& m) : layers(m) {}
     const LayerMatrix& layers;  // the world's; it outlives the scene
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Most candidates in a battle are two static colliders passing each other: their
+        // bounds proxies, which the broadphase has just read, settle those.
+        if (staticRecordProxy(*p0) && staticRecordProxy(*p1)) return false;
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        // Most candidates in a battle are two static colliders passing each other: the
-        // collision flags settle those without reaching the records.
+        // Of the others, the collision flags settle most without reaching the records.
         if (!mayPair(o0->getCollisionFlags(), o1->getCollisionFlags())) return false;
         const Record* a = recordOf(o0);
         const Record* b = recordOf(o1);
@@ -77,6 +79,12 @@ struct BulletScene::Filter : btOverlapFilterCallback {
         if (layers.ignores(a->entry->layer, b->entry->layer)) return false;
         if (a->dynamic || b->dynamic) return true;
         return (a->trigger || b->trigger) && (a->kind != RecordKind::Static || b->kind != RecordKind::Static);
+    }
+    // addToWorld gives static records the static group with every mask; Bullet gives static
+    // and kinematic rigid bodies a mask without the static group.
+    static bool staticRecordProxy(const btBroadphaseProxy& p) {
+        return p.m_collisionFilterGroup == btBroadphaseProxy::StaticFilter &&
+               p.m_collisionFilterMask == btBroadphaseProxy::AllFilter;
     }
     // The last rule above, from the flags the records set: a dynamic body has neither the
     // static nor the kinematic flag, a trigger has no contact response, and a static record
@@ -141,6 +149,7 @@ BulletScene::~BulletScene() {
         }
     }
     entries_.clear();
+    dynamicAt_.clear();
     byObject_.clear();
 }
 
@@ -167,11 +176,20 @@ Entry& BulletScene::entryFor(Object& o) {
     Entry& ref = *e;
     byObject_[&o] = &ref;
     entries_.push_back(std::move(e));
+    dynamicAt_.push_back(0);
     return ref;
 }
 
-void BulletScene::markRecent(const Entry& e) {
+void BulletScene::markRecent(Entry& e) {
+    e.fresh = true;
     if (recent_.empty() || recent_.back() != e.object) recent_.push_back(e.object);
+}
+
+void BulletScene::edited(Collider& c) {
+    auto it = byObject_.find(&c.object());
+    if (it == byObject_.end()) return;
+    it->second->edited = true;
+    markRecent(*it->second);
 }
 
 void BulletScene::dropIfEmpty(Entry& e) {
@@ -182,9 +200,11 @@ void BulletScene::dropIfEmpty(Entry& e) {
     const size_t i = e.index;
     if (i + 1 != entries_.size()) {
         std::swap(entries_[i], entries_.back());
+        std::swap(dynamicAt_[i], dynamicAt_.back());
         entries_[i]->index = i;
     }
     entries_.pop_back();
+    dynamicAt_.pop_back();
 }
 
 void BulletScene::add(Collider& c) {
@@ -268,6 +288,7 @@ btTransform BulletScene::objectPose(const Entry& e) {
 }
 
 void BulletScene::addToWorld(Record& r) {
+    // The pair filter knows static records by these groups and masks.
     if (r.trigger) ++triggersInWorld_;
     if (btRigidBody* b = r.body())
         dynamics_->addRigidBody(b);
@@ -298,13 +319,13 @@ void BulletScene::makeStatic(Entry& e, Collider& c, std::unique_ptr<ShapeData> p
     auto r = std::make_unique<Record>();
     r->kind = kind;
     r->entry = &e;
-    r->trigger = c.isTrigger;
+    r->trigger = c.isTrigger();
     r->offset = part->local;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(part->shape.get());
     int flags = obj->getCollisionFlags();
     flags |= kind == RecordKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setFriction(kFriction);
     obj->setWorldTransform(objectPose(e) * r->offset);
@@ -326,6 +347,7 @@ void BulletScene::rebuild(Entry& e) {
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->scene_ == this) e.colliders.push_back(c);
     e.signatures.clear();
     for (Collider* c : e.colliders) e.signatures.push_back(shapeSignature(*c));
+    e.edited = false;
     e.scale = e.object->lossyScale();
     e.layer = e.object->layer();
     clearStatics(e);
@@ -348,7 +370,7 @@ void BulletScene::rebuild(Entry& e) {
                                                    c->typeName(), e.object->path()));
             continue;
         }
-        if (c->isTrigger) {
+        if (c->isTrigger()) {
             triggers.push_back(c);
             triggerParts.push_back(std::move(part));
         } else {
@@ -439,6 +461,7 @@ void BulletScene::destroyBody(Entry& e) {
     removeFromWorld(*e.body);
     for (Collider* c : e.body->colliders) c->inWorld_ = false;
     e.body.reset();
+    dynamicAt_[e.index] = 0;
 }
 
 void BulletScene::applySettings(Entry& e, bool readd) {
@@ -473,6 +496,7 @@ void BulletScene::applySettings(Entry& e, bool readd) {
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b->setCollisionFlags(flags);
     r.dynamic = !s.isKinematic;
+    dynamicAt_[e.index] = r.dynamic;
     if (s.isKinematic) {
         b->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -493,11 +517,11 @@ void BulletScene::applySettings(Entry& e, bool readd) {
     if (readd) addToWorld(r);
 }
 
-void BulletScene::placeStatics(Entry& e) {
-    const btTransform pose = objectPose(e);
+void BulletScene::placeStatics(Entry& e, const btTransform& pose) {
     for (auto& r : e.statics) {
-        r->object->setWorldTransform(pose * r->offset);
-        r->object->setInterpolationWorldTransform(pose * r->offset);
+        const btTransform t = pose * r->offset;
+        r->object->setWorldTransform(t);
+        r->object->setInterpolationWorldTransform(t);
         dynamics_->updateSingleAabb(r->object.get());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet side of one physics world: what each scene object has in it, the step, the
 // trigger contacts, ray casts and joints. Only the physics module sees this header.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -57,25 +58,32 @@ struct RigidSettings {
 };
 RigidSettings settingsOf(const Rigidbody& r);
 
-// Everything one scene object has in the physics world.
+// Everything one scene object has in the physics world. What every step reads comes first
+// (see kEntryHotBytes); what only a build reads after it.
 struct Entry {
     Object* object = nullptr;
     Rigidbody* rigidbody = nullptr;   // its enabled Rigidbody
-    std::vector<Collider*> members;   // its enabled colliders, in the order they came
-    std::vector<Collider*> colliders; // the members in component order, as last built
-    std::vector<uint64_t> signatures; // of `colliders` when built
     std::unique_ptr<Record> body;
     std::vector<std::unique_ptr<Record>> statics;  // static colliders, or triggers riding on the body
-    RigidSettings settings;
-    uint32_t poseVersion = 0;  // of the object when physics last put or read it
-    Vec3 scale{1, 1, 1};
-    int layer = 0;
-    bool awake = false;  // the body was awake after the last step
     // What the last build could not use, reported at the next step or query (fields are
     // often set just after a component is added).
     std::vector<std::pair<Handle<Component>, std::string>> problems;
+    uint32_t poseVersion = 0;  // of the object when physics last put or read it
+    int layer = 0;
+    Vec3 scale{1, 1, 1};
+    bool awake = false;  // the body was awake after the last step
+    bool edited = false; // a collider setter changed a field since the last build
+    // Made or joined by a collider or body since the last step: content loading writes fields
+    // straight after adding a component, so the colliders are compared with what was built.
+    bool fresh = false;
+    RigidSettings settings;
+    std::vector<Collider*> members;   // its enabled colliders, in the order they came
+    std::vector<Collider*> colliders; // the members in component order, as last built
+    std::vector<uint64_t> signatures; // of `colliders` when built, for the fresh check above
     size_t index = 0;    // in BulletScene::entries_
 };
+// The leading part of an Entry that the step reads for every entry.
+inline constexpr size_t kEntryHotBytes = offsetof(Entry, settings) + sizeof(RigidSettings);
 
 struct JointRecord {
     Joint* joint = nullptr;
@@ -109,6 +117,8 @@ public:
     void remove(Rigidbody& r);
     void add(Joint& j);
     void remove(Joint& j);
+    // A setter of `c` changed a field its shape is made from.
+    void edited(Collider& c);
     // A Rigidbody setter changed its settings: apply them now.
     void settingsChanged(Rigidbody& r);
 
@@ -144,7 +154,8 @@ private:
     void applySettings(Entry& e, bool readd);
     void addToWorld(Record& r);
     void removeFromWorld(Record& r);
-    void placeStatics(Entry& e);
+    // Puts the entry's static records at `pose`, the object's (objectPose).
+    void placeStatics(Entry& e, const btTransform& pose);
     void refilter(Entry& e);
     // The object's world pose without scale (the origin, with an error line, when it is not finite).
     btTransform objectPose(const Entry& e);
@@ -156,7 +167,7 @@ private:
     // Entries made since the last step are brought up to date before a query: their fields
     // and poses are often set just after the components were added.
     void syncRecent();
-    void markRecent(const Entry& e);
+    void markRecent(Entry& e);
     void writeBack();
     void reportTriggers();
     void connectJoints();
@@ -179,6 +190,9 @@ private:
     std::unique_ptr<btIDebugDraw> debugLines_;
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    // 1 where entries_[i] has a body moved by the solver: the walk after the step reads only
+    // those entries.
+    std::vector<uint8_t> dynamicAt_;
     std::unordered_map<const Object*, Entry*> byObject_;
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<ContactKey> touching_;  // sorted; trigger pairs touching after the last step

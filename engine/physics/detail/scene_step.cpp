@@ -5,6 +5,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_math.h"
@@ -19,6 +20,9 @@ uint64_t keyOf(const Collider& c) {
     const auto id = c.handleId();
     return (uint64_t(id.index) << 32) | id.generation;
 }
+
+constexpr int kPrefetchStages = 5;
+constexpr size_t kPrefetchSpacing = 4;  // entries between two stages
 
 int depthOf(const Object& o) {
     int d = 0;
@@ -45,30 +49,46 @@ void BulletScene::refilter(Entry& e) {
 void BulletScene::syncBeforeStep() {
     recent_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        prefetchEntry(i + 24, 0);
-        prefetchEntry(i + 16, 1);
-        prefetchEntry(i + 8, 2);
+        for (int stage = 0; stage < kPrefetchStages; ++stage)
+            prefetchEntry(i + size_t(kPrefetchStages - stage) * kPrefetchSpacing, stage);
         Entry& e = *entries_[i];
         sync(e);
+        e.fresh = false;
         if (!e.problems.empty()) reportProblems(e);
     }
 }
 
-// Entries, their objects and colliders lie all over the heap; a step reads them all. The
-// entry comes first, then what it points at.
+// Entries, their objects, records and Bullet objects lie all over the heap, each found
+// through the one before; a step reads them all. Each stage asks for the next link of an
+// entry a few entries ahead of the one being worked on, so that it has arrived when the
+// following stage reads it.
 void BulletScene::prefetchEntry(size_t i, int stage) const {
     if (i >= entries_.size()) return;
     const Entry& e = *entries_[i];
     switch (stage) {
-        case 0: __builtin_prefetch(&e); break;
+        case 0: prefetchRange(&e, kEntryHotBytes); break;
         case 1:
-            __builtin_prefetch(e.object);
-            __builtin_prefetch(e.colliders.data());
+            // The object from its layer on: pose, parent, scale and pose version.
+            prefetchRange(reinterpret_cast<const char*>(e.object) + 64, sizeof(Object) - 64);
             if (e.body) __builtin_prefetch(e.body->object.get());
+            __builtin_prefetch(e.statics.data());
             break;
-        default:
-            if (!e.colliders.empty()) __builtin_prefetch(e.colliders.front());
-            __builtin_prefetch(reinterpret_cast<const char*>(e.object) + 64);
+        case 2:
+            // Only a moved object has its records and Bullet objects read.
+            if (e.object->poseVersion() == e.poseVersion || e.statics.empty()) break;
+            prefetchRange(e.statics.front().get(), sizeof(Record));
+            break;
+        case 3:
+            if (e.object->poseVersion() == e.poseVersion || e.statics.empty()) break;
+            // The transforms written, then the shape, bounds handle and flags read.
+            prefetchRange(e.statics.front()->object.get(), sizeof(btCollisionObject));
+            break;
+        default: {
+            if (e.object->poseVersion() == e.poseVersion || e.statics.empty()) break;
+            const btCollisionObject* o = e.statics.front()->object.get();
+            __builtin_prefetch(o->getCollisionShape());
+            if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) __builtin_prefetch(p);
+        }
     }
 }
 
@@ -83,8 +103,9 @@ void BulletScene::syncRecent() {
 void BulletScene::sync(Entry& e) {
     if (e.rigidbody && e.body && !(settingsOf(*e.rigidbody) == e.settings)) settingsChanged(*e.rigidbody);
     // Colliders edited by code, or a new scale, make the shapes again (at the object's pose).
-    bool reshape = false;
-    for (size_t k = 0; k < e.colliders.size() && !reshape; ++k)
+    // Only the colliders of fresh entries are read: later edits come through the setters.
+    bool reshape = e.edited;
+    for (size_t k = 0; e.fresh && k < e.colliders.size() && !reshape; ++k)
         reshape = shapeSignature(*e.colliders[k]) != e.signatures[k];
     const uint32_t version = e.object->poseVersion();
     if (!reshape && version != e.poseVersion)
@@ -109,7 +130,7 @@ void BulletScene::sync(Entry& e) {
         }
         dynamics_->updateSingleAabb(b);
     }
-    placeStatics(e);
+    placeStatics(e, pose);
     e.poseVersion = version;
 }
 
@@ -117,8 +138,9 @@ void BulletScene::writeBack() {
     // Parents before children, so that a child's world pose is not moved again by its parent.
     moved_.clear();
     bool nested = false;
-    for (auto& e : entries_) {
-        if (!e->body || !e->body->dynamic) continue;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!dynamicAt_[i]) continue;
+        Entry* e = entries_[i].get();
         // A body that fell asleep in this step still moved in it.
         const bool awake = e->body->object->isActive();
         const bool wasAwake = e->awake;
@@ -126,17 +148,19 @@ void BulletScene::writeBack() {
         if (!awake && !wasAwake) continue;
         const int d = depthOf(*e->object);
         nested = nested || d > 0;
-        moved_.emplace_back(d, e.get());
+        moved_.emplace_back(d, e);
     }
     if (nested) {
         // Sleeping bodies under a moving one keep their world pose too.
         std::unordered_set<const Object*> moving;
         for (auto& [d, e] : moved_) moving.insert(e->object);
-        for (auto& e : entries_) {
-            if (!e->body || !e->body->dynamic || !e->object->parent() || moving.count(e->object)) continue;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!dynamicAt_[i]) continue;
+            Entry* e = entries_[i].get();
+            if (!e->object->parent() || moving.count(e->object)) continue;
             for (const Object* p = e->object->parent(); p; p = p->parent())
                 if (moving.count(p)) {
-                    moved_.emplace_back(depthOf(*e->object), e.get());
+                    moved_.emplace_back(depthOf(*e->object), e);
                     break;
                 }
         }
@@ -147,7 +171,7 @@ void BulletScene::writeBack() {
         e->object->setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
     }
     for (auto& [d, e] : moved_) {
-        if (!e->statics.empty()) placeStatics(*e);
+        if (!e->statics.empty()) placeStatics(*e, objectPose(*e));
         e->poseVersion = e->object->poseVersion();
     }
 }
@@ -174,8 +198,8 @@ void BulletScene::reportTriggers() {
             if (pt.getDistance() > 0) continue;
             Collider* a = ra->colliderOfPart(pt.m_index0);
             Collider* b = rb->colliderOfPart(pt.m_index1);
-            if (!a || !b || (!a->isTrigger && !b->isTrigger)) continue;
-            if (!a->isTrigger) std::swap(a, b);
+            if (!a || !b || (!a->isTrigger() && !b->isTrigger())) continue;
+            if (!a->isTrigger()) std::swap(a, b);
             const uint64_t ka = keyOf(*a), kb = keyOf(*b);
             now.push_back({{std::min(ka, kb), std::max(ka, kb)}, a, b});
         }

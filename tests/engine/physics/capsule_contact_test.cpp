@@ -32,8 +32,8 @@ TEST_P(PhysicsCapsuleRest, ComesToRestOnTheBox) {
     o.setPosition({0, 3, 0});
     o.setEulerAngles(c.euler);
     auto& k = o.addComponent<CapsuleCollider>();
-    k.radius = 0.3f;
-    k.height = 2;
+    k.setRadius(0.3f);
+    k.setHeight(2);
     auto& body = o.addComponent<Rigidbody>();
     body.freezeRotation = true;  // keep its pose: we look at the contact height only
     if (!c.groundFirst) makeGround();
@@ -62,9 +62,9 @@ TEST_F(PhysicsCapsuleRest, ACapsuleAcrossARidgeRestsOnTheRidge) {
     Object& log = world.createObject("Log");
     log.setPosition({0, 2, 0});
     auto& k = log.addComponent<CapsuleCollider>();
-    k.radius = 0.2f;
-    k.height = 3;
-    k.direction = 2;  // along z, across the ridge
+    k.setRadius(0.2f);
+    k.setHeight(3);
+    k.setDirection(2);  // along z, across the ridge
     log.addComponent<Rigidbody>().freezeRotation = true;
     seconds(2);
     EXPECT_NEAR(log.position().y, std::sqrt(0.5f) + 0.2f, 0.02f);
@@ -76,9 +76,9 @@ TEST_F(PhysicsCapsuleRest, ABoxLandsOnAStaticCapsule) {
     Object& logObj = world.createObject("Log");
     logObj.setPosition({0, 0.5f, 0});
     auto& k = logObj.addComponent<CapsuleCollider>();
-    k.radius = 0.5f;
-    k.height = 6;
-    k.direction = 0;
+    k.setRadius(0.5f);
+    k.setHeight(6);
+    k.setDirection(0);
     Object& crate = box({0, 3, 0}, {1, 1, 1});
     crate.getComponent<Rigidbody>()->freezeRotation = true;
     seconds(2);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/content/registry.h"
 #include "engine/core/debug_draw.h"
 #include "tests/engine/physics/physics_test_world.h"
 
@@ -48,28 +49,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"box_with_centre", [](Object& o) {
                       auto& b = o.addComponent<BoxCollider>();
-                      b.size = {3, 1, 2};
-                      b.center = {0.5f, 0.5f, 0};
+                      b.setSize({3, 1, 2});
+                      b.setCenter({0.5f, 0.5f, 0});
                   }, {1, 1, 1}, 2, 1},
-        ShapeCase{"box_scaled", [](Object& o) { o.addComponent<BoxCollider>().size = {2, 1, 2}; }, {3, 2, 1}, 3, 1},
-        ShapeCase{"sphere_takes_the_largest_scale", [](Object& o) { o.addComponent<SphereCollider>().radius = 1; },
+        ShapeCase{"box_scaled", [](Object& o) { o.addComponent<BoxCollider>().setSize({2, 1, 2}); }, {3, 2, 1}, 3, 1},
+        ShapeCase{"sphere_takes_the_largest_scale", [](Object& o) { o.addComponent<SphereCollider>().setRadius(1); },
                   {1, 2, 0.5f}, 2, 2},
         ShapeCase{"capsule_along_x", [](Object& o) {
                       auto& k = o.addComponent<CapsuleCollider>();
-                      k.radius = 0.5f;
-                      k.height = 4;
-                      k.direction = 0;
+                      k.setRadius(0.5f);
+                      k.setHeight(4);
+                      k.setDirection(0);
                   }, {1, 1, 1}, 2, 0.5f},
         ShapeCase{"capsule_along_y_scaled", [](Object& o) {
                       auto& k = o.addComponent<CapsuleCollider>();
-                      k.radius = 0.5f;
-                      k.height = 2;
+                      k.setRadius(0.5f);
+                      k.setHeight(2);
                   }, {2, 3, 1}, 1, 3},
         ShapeCase{"capsule_shorter_than_its_width_is_a_sphere", [](Object& o) {
                       auto& k = o.addComponent<CapsuleCollider>();
-                      k.radius = 1;
-                      k.height = 0.5f;
-                      k.direction = 2;
+                      k.setRadius(1);
+                      k.setHeight(0.5f);
+                      k.setDirection(2);
                   }, {1, 1, 1}, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -105,25 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"terrain_count", [](Object& o) {
                     auto& t = o.addComponent<TerrainCollider>();
-                    t.columns = 3;
-                    t.rows = 3;
-                    t.heights = {0, 0, 0, 0};
+                    t.setColumns(3);
+                    t.setRows(3);
+                    t.setHeights({0, 0, 0, 0});
                 }, "TerrainCollider on \"Broken\": 'heights' holds 4 values, not columns × rows = 9"},
         BadCase{"terrain_too_small", [](Object& o) {
                     auto& t = o.addComponent<TerrainCollider>();
-                    t.columns = 1;
-                    t.rows = 4;
-                    t.heights = {0, 0, 0, 0};
+                    t.setColumns(1);
+                    t.setRows(4);
+                    t.setHeights({0, 0, 0, 0});
                 }, "TerrainCollider on \"Broken\": needs at least 2 columns and 2 rows"},
         BadCase{"mesh_index", [](Object& o) {
                     auto& m = o.addComponent<MeshCollider>();
-                    m.vertices = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}};
-                    m.indices = {0, 1, 7};
+                    m.setVertices({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}});
+                    m.setIndices({0, 1, 7});
                 }, "MeshCollider on \"Broken\": index 7 at 'indices/2' is not one of the 3 vertices"},
         BadCase{"mesh_on_a_dynamic_body", [](Object& o) {
                     auto& m = o.addComponent<MeshCollider>();
-                    m.vertices = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}};
-                    m.indices = {0, 2, 1};
+                    m.setVertices({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}});
+                    m.setIndices({0, 2, 1});
                     o.addComponent<Rigidbody>().useGravity = false;
                 }, "a mesh or terrain cannot move with a dynamic Rigidbody"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -131,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhysicsColliders, ABadCapsuleDirectionFallsBackToUpright) {
     Object& o = world.createObject("Post");
     auto& k = o.addComponent<CapsuleCollider>();
-    k.height = 4;
-    k.direction = 5;
+    k.setHeight(4);
+    k.setDirection(5);
     steps(1);
     EXPECT_TRUE(logs.containsError("CapsuleCollider on \"Post\": direction must be 0, 1 or 2"));
     EXPECT_NEAR(topAt(0, 0), 2, 0.01f);
@@ -146,7 +147,7 @@ TEST_F(PhysicsColliders, StaticCollidersFollowTheirObjectAndFields) {
     steps(1);
     EXPECT_EQ(topAt(0, 0), -1000);
     EXPECT_NEAR(topAt(5, 0), 0.5f, 1e-3f);
-    o.getComponent<BoxCollider>()->size = {1, 4, 1};
+    o.getComponent<BoxCollider>()->setSize({1, 4, 1});
     steps(1);
     EXPECT_NEAR(topAt(5, 0), 2, 1e-3f);
     o.setLocalScale({1, 0.5f, 1});
@@ -166,8 +167,118 @@ TEST_F(PhysicsColliders, StaticCollidersFollowTheirObjectAndFields) {
 TEST_F(PhysicsColliders, FieldsSetAfterAddingCountAtOnce) {
     Object& o = world.createObject("Ground");
     auto& b = o.addComponent<BoxCollider>();
-    b.size = {10, 2, 10};
+    b.setSize({10, 2, 10});
     o.setPosition({0, 3, 0});
+    EXPECT_NEAR(topAt(0, 0), 4, 1e-3f);
+}
+
+// A collider that has been in the world for a while, changed through one of its setters:
+// the shape is made again, and a ray cast sees it at once and after the next steps.
+struct EditCase {
+    const char* name;
+    std::function<void(Object&)> make;  // on an object at the origin
+    std::function<void(Object&)> edit;
+    Vec2 probe;  // (x, z) of a ray straight down
+    float before, after;  // the height it meets (-1000: nothing)
+};
+
+class PhysicsColliderEdits : public PhysicsColliders, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(PhysicsColliderEdits, RemakeTheShape) {
+    const EditCase& c = GetParam();
+    Object& o = world.createObject("Edited");
+    c.make(o);
+    steps(3);
+    const Vec2 p = c.probe;
+    EXPECT_NEAR(topAt(p.x, p.y), c.before, 1e-3f);
+    c.edit(o);
+    EXPECT_NEAR(topAt(p.x, p.y), c.after, 1e-3f) << "a ray cast right after the edit";
+    steps(2);
+    EXPECT_NEAR(topAt(p.x, p.y), c.after, 1e-3f) << "after the next steps";
+    EXPECT_TRUE(logs.lines.empty());
+}
+
+template <class T>
+T& the(Object& o) {
+    return *o.getComponent<T>();
+}
+
+MeshCollider& quadAt(Object& o, float y) {
+    auto& m = o.addComponent<MeshCollider>();
+    m.setVertices({{-1, y, -1}, {1, y, -1}, {1, y, 1}, {-1, y, 1}});
+    m.setIndices({0, 3, 1, 1, 3, 2});
+    return m;
+}
+
+TerrainCollider& flatTerrain(Object& o) {
+    auto& t = o.addComponent<TerrainCollider>();
+    t.setColumns(2);
+    t.setRows(2);
+    t.setHeights({1, 1, 1, 1});
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, PhysicsColliderEdits,
+    ::testing::Values(
+        EditCase{"box_size", [](Object& o) { o.addComponent<BoxCollider>(); },
+                 [](Object& o) { the<BoxCollider>(o).setSize({1, 4, 1}); }, {0, 0}, 0.5f, 2},
+        EditCase{"box_center", [](Object& o) { o.addComponent<BoxCollider>(); },
+                 [](Object& o) { the<BoxCollider>(o).setCenter({0, 1, 0}); }, {0, 0}, 0.5f, 1.5f},
+        EditCase{"box_trigger", [](Object& o) { o.addComponent<BoxCollider>(); },
+                 [](Object& o) { the<BoxCollider>(o).setTrigger(true); }, {0, 0}, 0.5f, -1000},
+        EditCase{"sphere_radius", [](Object& o) { o.addComponent<SphereCollider>(); },
+                 [](Object& o) { the<SphereCollider>(o).setRadius(2); }, {0, 0}, 0.5f, 2},
+        EditCase{"sphere_center", [](Object& o) { o.addComponent<SphereCollider>(); },
+                 [](Object& o) { the<SphereCollider>(o).setCenter({0, 3, 0}); }, {0, 0}, 0.5f, 3.5f},
+        EditCase{"capsule_height", [](Object& o) { o.addComponent<CapsuleCollider>(); },
+                 [](Object& o) { the<CapsuleCollider>(o).setHeight(6); }, {0, 0}, 1, 3},
+        EditCase{"capsule_radius", [](Object& o) { o.addComponent<CapsuleCollider>(); },
+                 [](Object& o) { the<CapsuleCollider>(o).setRadius(1); }, {0.8f, 0}, -1000, 0.6f},
+        EditCase{"capsule_direction", [](Object& o) { o.addComponent<CapsuleCollider>(); },
+                 [](Object& o) { the<CapsuleCollider>(o).setDirection(0); }, {0, 0}, 1, 0.5f},
+        EditCase{"mesh_vertices", [](Object& o) { quadAt(o, 0); },
+                 [](Object& o) {
+                     the<MeshCollider>(o).setVertices({{-1, 2, -1}, {1, 2, -1}, {1, 2, 1}, {-1, 2, 1}});
+                 }, {0.5f, 0.5f}, 0, 2},
+        EditCase{"mesh_indices", [](Object& o) { quadAt(o, 1); },
+                 [](Object& o) { the<MeshCollider>(o).setIndices({0, 3, 1}); }, {0.5f, 0.5f}, 1, -1000},
+        EditCase{"terrain_heights", [](Object& o) { flatTerrain(o); },
+                 [](Object& o) { the<TerrainCollider>(o).setHeights({3, 3, 3, 3}); }, {5, 5}, 1, 3},
+        EditCase{"terrain_size", [](Object& o) { flatTerrain(o); },
+                 [](Object& o) { the<TerrainCollider>(o).setSize({10, 2, 10}); }, {5, 5}, 1, 2},
+        EditCase{"terrain_rows", [](Object& o) { flatTerrain(o); },
+                 [](Object& o) {
+                     auto& t = the<TerrainCollider>(o);
+                     t.setRows(3);
+                     t.setHeights({1, 1, 3, 3, 1, 1});
+                 }, {5, 5}, 1, 3},
+        EditCase{"terrain_columns", [](Object& o) { flatTerrain(o); },
+                 [](Object& o) {
+                     auto& t = the<TerrainCollider>(o);
+                     t.setColumns(3);
+                     t.setHeights({1, 3, 1, 1, 3, 1});
+                 }, {5, 5}, 1, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Content loading writes a live collider's fields straight after adding it (no setter):
+// those count too, at once and at the next step.
+TEST_F(PhysicsColliders, FieldsLoadedFromContentRightAfterAddingCount) {
+    Object& o = world.createObject("Loaded");
+    const TypeInfo* type = registry().find("BoxCollider");
+    ASSERT_NE(type, nullptr);
+    Component* c = registry().addComponent(o, *type);
+    ASSERT_NE(c, nullptr);
+    LoadContext ctx;
+    ASSERT_TRUE(type->field("size")->load(c, Json::array({2, 6, 2}), ctx));
+    EXPECT_NEAR(topAt(0, 0), 3, 1e-3f);
+    steps(2);
+    EXPECT_NEAR(topAt(0, 0), 3, 1e-3f);
+    // Setting what a field holds already changes nothing; a real change still counts.
+    auto& box = static_cast<BoxCollider&>(*c);
+    box.setSize({2, 6, 2});
+    box.setCenter({0, 1, 0});
+    steps(1);
     EXPECT_NEAR(topAt(0, 0), 4, 1e-3f);
 }
 
@@ -210,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"not_marked", [](Object& o) -> Collider& { return o.addComponent<BoxCollider>(); }, false},
         NavCase{"trigger", [](Object& o) -> Collider& {
                     auto& c = o.addComponent<BoxCollider>();
-                    c.navStatic = c.isTrigger = true;
+                    c.navStatic = true;
+                    c.setTrigger(true);
                     return c;
                 }, false},
         NavCase{"on_a_rigid_body", [](Object& o) -> Collider& {
@@ -253,13 +365,13 @@ TEST_F(PhysicsColliders, BoxTrianglesAreTheBoxInWorldSpaceFacingOut) {
     o.setEulerAngles({0, 30, 0});
     o.setLocalScale({2, 1, 1});
     auto& c = o.addComponent<BoxCollider>();
-    c.size = {1, 2, 3};
-    c.center = {0, 1, 0};
+    c.setSize({1, 2, 3});
+    c.setCenter({0, 1, 0});
     Triangles t;
     t.v = {{99, 99, 99}};  // sources append after what is there
     c.collectNavGeometry(t.v, t.idx);
     ASSERT_EQ(t.count(), 12u);
-    const Vec3 middle = o.transformPoint(c.center);
+    const Vec3 middle = o.transformPoint(c.center());
     int upFacing = 0;
     for (size_t i = 0; i < t.count(); ++i) {
         EXPECT_GT(glm::dot(t.normal(i), t.centre(i) - middle), 0) << "triangle " << i << " faces in";
@@ -270,7 +382,7 @@ TEST_F(PhysicsColliders, BoxTrianglesAreTheBoxInWorldSpaceFacingOut) {
     }
     EXPECT_EQ(upFacing, 2);
     for (size_t i = 1; i < t.v.size(); ++i) {
-        const Vec3 local = o.inverseTransformPoint(t.v[i]) - c.center;
+        const Vec3 local = o.inverseTransformPoint(t.v[i]) - c.center();
         EXPECT_NEAR(std::abs(local.x), 0.5f, 1e-4f);
         EXPECT_NEAR(std::abs(local.y), 1, 1e-4f);
         EXPECT_NEAR(std::abs(local.z), 1.5f, 1e-4f);
@@ -282,10 +394,10 @@ TEST_F(PhysicsColliders, TerrainTrianglesFollowTheHeightsFacingUp) {
     Object& o = world.createObject("Hills");
     o.setPosition({-5, 0, -5});
     auto& terrain = o.addComponent<TerrainCollider>();
-    terrain.columns = 3;
-    terrain.rows = 2;
-    terrain.size = {10, 2, 10};
-    terrain.heights = {0, 1, 0, 0.5f, 1, 0.5f};
+    terrain.setColumns(3);
+    terrain.setRows(2);
+    terrain.setSize({10, 2, 10});
+    terrain.setHeights({0, 1, 0, 0.5f, 1, 0.5f});
     Triangles t;
     terrain.collectNavGeometry(t.v, t.idx);
     ASSERT_EQ(t.count(), 4u);
@@ -303,9 +415,9 @@ TEST_F(PhysicsColliders, RoundShapesAreClosedAndFaceOut) {
     Object& o = world.createObject("Pillar");
     o.setPosition({1, 2, 3});
     auto& k = o.addComponent<CapsuleCollider>();
-    k.radius = 0.5f;
-    k.height = 3;
-    k.direction = 2;
+    k.setRadius(0.5f);
+    k.setHeight(3);
+    k.setDirection(2);
     Triangles t;
     k.collectNavGeometry(t.v, t.idx);
     ASSERT_GT(t.count(), 20u);
@@ -324,7 +436,7 @@ TEST_F(PhysicsColliders, RoundShapesAreClosedAndFaceOut) {
 
 TEST_F(PhysicsColliders, TheDebugViewOutlinesEveryCollider) {
     box({0, 5, 0}, {2, 2, 2}, 1, "Crate");
-    box({20, 0, 0}, {1, 1, 1}, 0, "Post").getComponent<BoxCollider>()->isTrigger = true;
+    box({20, 0, 0}, {1, 1, 1}, 0, "Post").getComponent<BoxCollider>()->setTrigger(true);
     DebugDraw::setEnabled(false);
     frames(1);
     EXPECT_TRUE(DebugDraw::lines().empty());
@@ -348,7 +460,7 @@ TEST(PhysicsSystemLife, TakesInWhatIsLiveAndLetsGoCleanly) {
     World w;
     Object& g = w.createObject("Ground");
     g.setPosition({0, -0.5f, 0});
-    g.addComponent<BoxCollider>().size = {20, 1, 20};
+    g.addComponent<BoxCollider>().setSize({20, 1, 20});
     Object& crate = w.createObject("Crate");
     crate.setPosition({0, 3, 0});
     crate.addComponent<BoxCollider>();

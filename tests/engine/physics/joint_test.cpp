@@ -74,7 +74,7 @@ TEST_F(PhysicsJoints, ARagdollOfCharacterJointsFallsAndSettles) {
     auto part = [&](const char* name, Vec3 local, Vec3 size) -> Object& {
         Object& o = world.createObject(name, &root);
         o.setLocalPosition(local);
-        o.addComponent<BoxCollider>().size = size;
+        o.addComponent<BoxCollider>().setSize(size);
         o.addComponent<Rigidbody>();
         return o;
     };

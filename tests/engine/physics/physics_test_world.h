@@ -25,14 +25,14 @@ protected:
         o.setLayer(layer);
         o.setPosition({0, top - 0.5f, 0});
         auto& c = o.addComponent<BoxCollider>();
-        c.size = {200, 1, 200};
+        c.setSize({200, 1, 200});
         return o;
     }
     // A box with a collider, and a Rigidbody of `mass` unless mass is 0.
     Object& box(const Vec3& at, const Vec3& size = {1, 1, 1}, float mass = 1, const char* name = "Box") {
         Object& o = world.createObject(name);
         o.setPosition(at);
-        o.addComponent<BoxCollider>().size = size;
+        o.addComponent<BoxCollider>().setSize(size);
         if (mass > 0) o.addComponent<Rigidbody>().mass = mass;
         return o;
     }

@@ -43,14 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"box", [](World& w) {
                        Object& g = w.createObject("Ground");
                        g.setPosition({0, 1, 0});
-                       g.addComponent<BoxCollider>().size = {50, 3, 50};
+                       g.addComponent<BoxCollider>().setSize({50, 3, 50});
                        return 2.5f;
                    }},
         GroundCase{"scaled box with a centre", [](World& w) {
                        Object& g = w.createObject("Ground");
                        g.setLocalScale({10, 2, 10});
                        auto& b = g.addComponent<BoxCollider>();
-                       b.center = {0, 0.5f, 0};  // top at (0.5 + 0.5) * 2
+                       b.setCenter({0, 0.5f, 0});  // top at (0.5 + 0.5) * 2
                        return 2.f;
                    }},
         GroundCase{"sloped terrain", [](World& w) {
@@ -58,18 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
                        Object& g = w.createObject("Ground");
                        g.setPosition({-10, 0, -10});
                        auto& t = g.addComponent<TerrainCollider>();
-                       t.columns = t.rows = 11;
-                       t.size = {20, 2, 20};
+                       t.setColumns(11);
+                       t.setRows(11);
+                       t.setSize({20, 2, 20});
+                       std::vector<float> heights;
                        for (int row = 0; row < 11; ++row)
-                           for (int col = 0; col < 11; ++col) t.heights.push_back(0.1f * (col * 2 - 10) * 0.5f + 1);
+                           for (int col = 0; col < 11; ++col) heights.push_back(0.1f * (col * 2 - 10) * 0.5f + 1);
+                       t.setHeights(std::move(heights));
                        return (0.1f * 3 * 0.5f + 1) * 2;
                    }},
         GroundCase{"mesh quad", [](World& w) {
                        Object& g = w.createObject("Ground");
                        g.setPosition({0, 0.75f, 0});
                        auto& m = g.addComponent<MeshCollider>();
-                       m.vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
-                       m.indices = {0, 3, 1, 1, 3, 2};
+                       m.setVertices({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}});
+                       m.setIndices({0, 3, 1, 1, 3, 2});
                        return 0.75f;
                    }}),
     [](const auto& info) {
@@ -122,7 +125,7 @@ TEST_F(PhysicsRaycast, LayerMasksChooseWhatIsHit) {
 
 TEST_F(PhysicsRaycast, TriggersArePassedUnlessAskedFor) {
     ground(0);
-    box({0, 3, 0}, {4, 1, 4}, 0, "Zone").getComponent<BoxCollider>()->isTrigger = true;
+    box({0, 3, 0}, {4, 1, 4}, 0, "Zone").getComponent<BoxCollider>()->setTrigger(true);
     // The trigger flag was set after the collider joined: the next step builds it again.
     steps(1);
     RaycastHit hit;
@@ -172,8 +175,8 @@ TEST_F(PhysicsRaycast, RaycastAllListsEveryColliderNearestFirst) {
 TEST_F(PhysicsRaycast, HitsOnABodyNameTheColliderPart) {
     Object& cart = box({0, 5, 0}, {1, 1, 1}, 2, "Cart");
     auto& second = cart.addComponent<SphereCollider>();
-    second.center = {3, 0, 0};
-    second.radius = 0.5f;
+    second.setCenter({3, 0, 0});
+    second.setRadius(0.5f);
     RaycastHit hit;
     ASSERT_TRUE(raycast({3, 10, 0}, vec::down, hit));
     EXPECT_EQ(hit.collider, &second);

@@ -119,6 +119,37 @@ TEST_F(PhysicsBodies, SwitchingKinematicAtRunTime) {
     EXPECT_LT(body->velocity().y, -1);
 }
 
+// Objects leaving the world, bodies added and removed, and kinematic switches in between:
+// every body the solver moves still writes its pose back, and nothing else moves.
+TEST_F(PhysicsBodies, BodiesKeepWritingBackAsOthersComeAndGo) {
+    std::vector<Object*> o;
+    for (int i = 0; i < 10; ++i) o.push_back(&box({float(i) * 3, 20, 0}, {1, 1, 1}, i % 2 ? 0.f : 1.f));
+    steps(2);
+    world.destroy(*o[0]);                                // a falling body leaves
+    o[1]->getComponent<BoxCollider>()->setEnabled(false);  // a static collider leaves
+    o[2]->getComponent<Rigidbody>()->setEnabled(false);    // a body becomes a static collider
+    o[3]->addComponent<Rigidbody>();                       // a static collider becomes a body
+    o[4]->getComponent<Rigidbody>()->setKinematic(true);   // held where it is
+    o[6]->getComponent<Rigidbody>()->setKinematic(true);
+    o[6]->getComponent<Rigidbody>()->setKinematic(false);  // and let go again
+    steps(1);
+    std::vector<float> before;
+    for (size_t i = 1; i < o.size(); ++i) before.push_back(o[i]->position().y);
+    steps(10);
+    const bool falls[] = {false, false, true, false, false, true, false, true, false};  // o[1] .. o[9]
+    for (size_t i = 1; i < o.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (falls[i - 1])
+            EXPECT_LT(o[i]->position().y, before[i - 1] - 0.1f);
+        else
+            EXPECT_EQ(o[i]->position().y, before[i - 1]);
+    }
+    // Bodies that join later fall too.
+    Object& late = box({30, 20, 0});
+    steps(10);
+    EXPECT_LT(late.position().y, 19.9f);
+}
+
 TEST_F(PhysicsBodies, ARigidbodyAddedAtRunTimeMakesAStaticColliderFall) {
     ground(0);
     Object& crate = box({0, 5, 0}, {1, 1, 1}, 0, "Crate");
@@ -151,7 +182,7 @@ TEST_F(PhysicsBodies, ABodyOnAChildObjectWritesItsWorldPose) {
     root.setLocalScale({2, 2, 2});
     Object& part = world.createObject("Part", &root);
     part.setLocalPosition({0, 1, 0});
-    part.addComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};  // 1 × 1 × 1 at this scale
+    part.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});  // 1 × 1 × 1 at this scale
     part.addComponent<Rigidbody>();
     seconds(4);
     EXPECT_NEAR(part.position().y, 0.5f, 0.05f);
@@ -230,7 +261,7 @@ TEST(PhysicsDeterminism, TheSameSceneGivesTheSamePoses) {
         (void)p;
         Object& g = w.createObject("Ground");
         g.setPosition({0, -0.5f, 0});
-        g.addComponent<BoxCollider>().size = {50, 1, 50};
+        g.addComponent<BoxCollider>().setSize({50, 1, 50});
         std::vector<Object*> crates;
         for (int i = 0; i < 12; ++i) {
             Object& c = w.createObject("Crate");

@@ -26,7 +26,7 @@ protected:
         auto* body = mover->getComponent<Rigidbody>();
         body->useGravity = false;
         body->isKinematic = c.kinematic;
-        (c.triggerOnMover ? mover : zone)->getComponent<BoxCollider>()->isTrigger = true;
+        (c.triggerOnMover ? mover : zone)->getComponent<BoxCollider>()->setTrigger(true);
         zoneLog = &zone->addComponent<TriggerLog>();
         moverLog = &mover->addComponent<TriggerLog>();
     }
@@ -71,11 +71,44 @@ INSTANTIATE_TEST_SUITE_P(Movers, PhysicsTriggerEntry,
 
 class PhysicsTriggers : public PhysicsWorld {};
 
+// Without a Rigidbody on either side nothing is reported, whichever of the two is the
+// trigger and whichever moves; a kinematic body moved the same way is.
+struct StaticPairCase {
+    const char* name;
+    bool triggerOnMover;
+    bool kinematicMover;  // else the mover is a static collider
+    int entries;
+};
+
+class PhysicsStaticPairs : public PhysicsWorld, public ::testing::WithParamInterface<StaticPairCase> {};
+
+TEST_P(PhysicsStaticPairs, NeedABodyToReport) {
+    const StaticPairCase c = GetParam();
+    Object& zone = box({0, 0, 0}, {2, 2, 2}, 0, "Zone");
+    Object& mover = box({-5, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, "Mover");
+    if (c.kinematicMover) mover.addComponent<Rigidbody>().isKinematic = true;
+    (c.triggerOnMover ? mover : zone).getComponent<BoxCollider>()->setTrigger(true);
+    auto& log = zone.addComponent<TriggerLog>();
+    steps(2);
+    for (int i = 1; i <= 10; ++i) {
+        mover.setPosition({-5 + 0.5f * float(i), 0, 0});
+        steps(1);
+    }
+    EXPECT_EQ(log.entries, c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsStaticPairs,
+                         ::testing::Values(StaticPairCase{"static_into_static_trigger", false, false, 0},
+                                           StaticPairCase{"static_trigger_into_static", true, false, 0},
+                                           StaticPairCase{"kinematic_into_static_trigger", false, true, 1},
+                                           StaticPairCase{"kinematic_trigger_into_static", true, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An arrow: a falling trigger body reports the ground it passes into, once.
 TEST_F(PhysicsTriggers, AFallingTriggerReportsTheGroundOnce) {
     ground(0);
     Object& arrow = box({0, 3, 0}, {0.1f, 0.1f, 0.8f}, 1, "Arrow");
-    arrow.getComponent<BoxCollider>()->isTrigger = true;
+    arrow.getComponent<BoxCollider>()->setTrigger(true);
     auto& log = arrow.addComponent<TriggerLog>();
     auto& groundLog = world.find("Ground")->addComponent<TriggerLog>();
     seconds(2);
@@ -88,12 +121,12 @@ TEST_F(PhysicsTriggers, AFallingTriggerReportsTheGroundOnce) {
 // A trigger on a body that also has a solid collider: the body rests, the trigger still reports.
 TEST_F(PhysicsTriggers, ATriggerBesideASolidColliderRidesOnTheBody) {
     Object& zone = box({0, 0.5f, 0}, {3, 1, 3}, 0, "Pad");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     ground(0);
     Object& unit = box({5, 0.5f, 0}, {1, 1, 1}, 1, "Unit");
     auto& sense = unit.addComponent<engine::SphereCollider>();
-    sense.isTrigger = true;
-    sense.radius = 2;
+    sense.setTrigger(true);
+    sense.setRadius(2);
     auto& padLog = zone.addComponent<TriggerLog>();
     steps(5);
     EXPECT_EQ(padLog.entries, 0);
@@ -112,13 +145,13 @@ public:
 
 TEST_F(PhysicsTriggers, TheOtherColliderIsThePartThatTouched) {
     Object& zone = box({0, 0, 0}, {2, 2, 2}, 0, "Zone");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& zoneLog = zone.addComponent<PartLog>();
     Object& cart = box({-6, 0, 0}, {1, 1, 1}, 1, "Cart");
     cart.getComponent<Rigidbody>()->useGravity = false;
     auto& nose = cart.addComponent<SphereCollider>();
-    nose.center = {3, 0, 0};
-    nose.radius = 0.4f;
+    nose.setCenter({3, 0, 0});
+    nose.setRadius(0.4f);
     steps(2);
     cart.setPosition({-3.8f, 0, 0});  // the nose (at x = -0.8) is in, the box is not
     steps(2);
@@ -145,7 +178,7 @@ public:
 
 TEST_F(PhysicsTriggers, ContactsSwitchedOffByACallbackAreDropped) {
     Object& zone = box({0, 0, 0}, {4, 4, 4}, 0, "Zone");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     int killerEntries = 0;
     auto& killer = zone.addComponent<Disabler>();
     killer.entries = &killerEntries;
@@ -172,7 +205,7 @@ TEST_F(PhysicsTriggers, ContactsSwitchedOffByACallbackAreDropped) {
 // Switching a collider off and on while it overlaps is a new entry.
 TEST_F(PhysicsTriggers, ReenablingInsideIsANewEntry) {
     Object& zone = box({0, 0, 0}, {4, 4, 4}, 0, "Zone");
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& log = zone.addComponent<TriggerLog>();
     Object& crate = box({0, 0, 0}, {1, 1, 1}, 1, "Crate");
     crate.getComponent<Rigidbody>()->useGravity = false;
@@ -228,7 +261,7 @@ TEST_F(PhysicsLayers, AChangeTakesEffectForExistingBodies) {
     crate.setLayer(9);
     Object& zone = box({10, 0, 0}, {2, 2, 2}, 0, "Zone");
     zone.setLayer(9);
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     auto& log = zone.addComponent<TriggerLog>();
     Object& visitor = box({10, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, "Visitor");
     visitor.getComponent<Rigidbody>()->isKinematic = true;

@@ -35,8 +35,8 @@ protected:
         g.setTag("Battle ground");
         g.setLayer(8);
         auto& box = g.addComponent<engine::BoxCollider>();
-        box.center = {0, -0.5f, 0};
-        box.size = {120, 1, 120};
+        box.setCenter({0, -0.5f, 0});
+        box.setSize({120, 1, 120});
         g.setActive(true);
         engine::Camera::setScreenSize({1920, 1080});
         engine::Object& cam = world.createObject("Main Camera");
