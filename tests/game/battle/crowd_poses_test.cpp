@@ -82,7 +82,9 @@ TEST_F(CrowdPoses, EveryLivingUnitStandsUprightOnTheGroundInsideTheAreaAndAlone)
                 air += 0.02f;
             } else {
                 air = 0;
-                if (stepNo > 2) EXPECT_TRUE(o->getComponent<engine::NavMeshAgent>()->isOnNavMesh()) << who;
+                if (stepNo > 2) {
+                    EXPECT_TRUE(o->getComponent<engine::NavMeshAgent>()->isOnNavMesh()) << who;
+                }
             }
             EXPECT_LT(air, 3) << who << " has not come down";
             for (Object* other : alive) {

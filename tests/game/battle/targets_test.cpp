@@ -73,7 +73,9 @@ TEST_F(Targets, ArchersAreNeverCountedOnATarget) {
     EXPECT_EQ(melee.maxAlliesPerEnemy, 1);
     // Archers are never in spread mode, whatever they were given.
     for (Object* o : world.findWithTag("Knight"))
-        if (o->getComponent<Archer>()) EXPECT_FALSE(o->getComponent<Unit>()->spread);
+        if (o->getComponent<Archer>()) {
+            EXPECT_FALSE(o->getComponent<Unit>()->spread);
+        }
 }
 
 TEST_F(Targets, EnemySideAlwaysUsesPlainMode) {
