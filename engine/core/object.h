@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, tag, layer, active flag, a place in a hierarchy, a transform
 // and a list of components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,12 +43,14 @@ public:
     bool destroyQueued() const { return destroyQueued_; }
     // Ask the processor ahead for the memory that activity checks, or reading and setting
     // the pose, read: walks over thousands of components call these a few items ahead.
-    void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
-    void prefetchPose() const {
+    [[gnu::always_inline]] void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
+    [[gnu::always_inline]] void prefetchPose() const {
         // The parent, the children and the local pose lie together, as do the matrix's
         // dirty flag and the pose version.
-        const char* from = reinterpret_cast<const char*>(&parent_);
-        prefetchRange(from, static_cast<size_t>(reinterpret_cast<const char*>(&localRot_ + 1) - from));
+        // (The span is measured on integers: pointers into different fields do not subtract.)
+        const auto from = reinterpret_cast<uintptr_t>(&parent_);
+        const auto to = reinterpret_cast<uintptr_t>(&localRot_ + 1);
+        prefetchRange(&parent_, static_cast<size_t>(to - from));
         __builtin_prefetch(&poseVersion_);
     }
     // Survive scene loads (roots only; a child is moved to the root first).
@@ -120,7 +123,7 @@ public:
     // Grows every time this object's world pose may have changed.
     uint32_t poseVersion() const { return poseVersion_; }
     // The same for what localToWorld() reads besides: the renderer's walk over every part.
-    void prefetchWorldMatrix() const {
+    [[gnu::always_inline]] void prefetchWorldMatrix() const {
         prefetchPose();
         __builtin_prefetch(&localScale_);
         __builtin_prefetch(&world_matrix_[2]);

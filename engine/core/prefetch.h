@@ -6,8 +6,12 @@
 
 namespace engine {
 
+// A function that does nothing but prefetch must be inlined where it is used
+// ([[gnu::always_inline]]): the compiler holds that a prefetch has no effect, so it may drop
+// a call to a function that only prefetches, and with it every prefetch in it.
+
 // Every cache line of the `bytes` bytes at `p`.
-inline void prefetchRange(const void* p, size_t bytes) {
+[[gnu::always_inline]] inline void prefetchRange(const void* p, size_t bytes) {
     const char* c = static_cast<const char*>(p);
     for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
     __builtin_prefetch(c + bytes - 1);

@@ -104,7 +104,7 @@ struct NavigationSystem::Impl {
     }
 
     // The second stage of prefetching `a` (see kPrefetchAhead): what its component points to.
-    void prefetchTargets(const NavMeshAgent& a) const {
+    [[gnu::always_inline]] void prefetchTargets(const NavMeshAgent& a) const {
         a.object().prefetchPose();
         if (a.crowdIndex_ < 0) return;
         const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
@@ -112,7 +112,7 @@ struct NavigationSystem::Impl {
         prefetchRange(&ag->npos, sizeof(dtCrowdAgent) - offsetof(dtCrowdAgent, npos));
     }
     // Prefetches for the walk over `agents` now at `i`.
-    void prefetchAhead(size_t i) const {
+    [[gnu::always_inline]] void prefetchAhead(size_t i) const {
         if (i + 2 * kPrefetchAhead < agents.size()) prefetchRange(agents[i + 2 * kPrefetchAhead], sizeof(NavMeshAgent));
         if (i + kPrefetchAhead < agents.size()) prefetchTargets(*agents[i + kPrefetchAhead]);
     }

@@ -48,7 +48,7 @@ public:
     // The enabled renderers on active objects of `world` (what the renderer walks every frame).
     static const std::vector<MeshRenderer*>& enabledRenderers(const World& world);
     // Asks the memory system for the fields a frame reads (a few renderers ahead of use).
-    void prefetchDrawState() const {
+    [[gnu::always_inline]] void prefetchDrawState() const {
         __builtin_prefetch(&mesh);
         __builtin_prefetch(&receiveShadows);
     }

@@ -161,7 +161,7 @@ private:
     btTransform objectPose(const Entry& e);
 
     void syncBeforeStep();
-    void prefetchEntry(size_t i, int stage) const;
+    [[gnu::always_inline]] void prefetchEntry(size_t i, int stage) const;
     // Brings one entry up to its object, its colliders' fields and its Rigidbody's settings.
     void sync(Entry& e);
     // Entries made since the last step are brought up to date before a query: their fields
