@@ -44,11 +44,10 @@ public:
     // the pose, read: walks over thousands of components call these a few items ahead.
     void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
     void prefetchPose() const {
-        // The parent, the children and the local pose lie together, as do the matrix's
-        // dirty flag and the pose version.
-        const char* from = reinterpret_cast<const char*>(&parent_);
-        prefetchRange(from, static_cast<size_t>(reinterpret_cast<const char*>(&localRot_ + 1) - from));
-        __builtin_prefetch(&poseVersion_);
+        // The parent, the local pose, the matrix's dirty flag and the pose version share a
+        // line; the list of children lies just before it.
+        __builtin_prefetch(&children_);
+        __builtin_prefetch(&parent_);
     }
     // Survive scene loads (roots only; a child is moved to the root first).
     void keepAcrossScenes();
@@ -121,9 +120,8 @@ public:
     uint32_t poseVersion() const { return poseVersion_; }
     // The same for what localToWorld() reads besides: the renderer's walk over every part.
     void prefetchWorldMatrix() const {
-        prefetchPose();
-        __builtin_prefetch(&localScale_);
-        __builtin_prefetch(&world_matrix_[2]);
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&world_matrix_);
     }
 
     // --- components
@@ -199,17 +197,18 @@ private:
     bool persistent_ = false;
     World* world_ = nullptr;
     uint64_t order_ = 0;
-    // From here to localRot_ in one block (see prefetchPose).
-    Object* parent_ = nullptr;
-    std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Object>> children_;
 
+    // What making the world matrix reads lies in one cache line and the matrix in the
+    // next, so that the walks over every moving part read two lines of each object.
+    alignas(64) Object* parent_ = nullptr;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable Mat4 world_matrix_{1};
     mutable bool matrixDirty_ = true;
     uint32_t poseVersion_ = 0;
+    alignas(64) mutable Mat4 world_matrix_{1};
     uint32_t attachCount_ = 0;
 };
 
