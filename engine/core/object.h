@@ -199,6 +199,7 @@ private:
     uint64_t order_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Object>> children_;
+    uint32_t attachCount_ = 0;
 
     // What making the world matrix reads lies in one cache line and the matrix in the
     // next, so that the walks over every moving part read two lines of each object.
@@ -209,7 +210,6 @@ private:
     mutable bool matrixDirty_ = true;
     uint32_t poseVersion_ = 0;
     alignas(64) mutable Mat4 world_matrix_{1};
-    uint32_t attachCount_ = 0;
 };
 
 template <class T>
