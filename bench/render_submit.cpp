@@ -53,7 +53,7 @@ Army build(World& world) {
 
     Object& field = world.createObject("Field");
     field.setLocalScale({12, 1, 12});
-    field.addComponent<MeshRenderer>().mesh = primitiveMesh(PrimitiveType::Plane);
+    field.addComponent<MeshRenderer>().setMesh(primitiveMesh(PrimitiveType::Plane));
 
     // Body, head, two arms, two legs, shield, sword, helmet, belt.
     struct Part {
@@ -80,7 +80,7 @@ Army build(World& world) {
             o.setLocalPosition(p.at);
             o.setLocalScale(p.scale);
             auto& r = o.addComponent<MeshRenderer>();
-            r.mesh = primitiveMesh(p.mesh);
+            r.setMesh(primitiveMesh(p.mesh));
             r.setColor(p.mesh == PrimitiveType::Cube || p.mesh == PrimitiveType::Cone ? Color(0.7f, 0.7f, 0.72f, 1) : side);
         }
         army.units.push_back(&unit);

@@ -38,11 +38,11 @@ bool boundsOf(const Object& unit, Vec3& lo, Vec3& hi) {
     hi = Vec3(-1e9f);
     bool any = false;
     for (auto* r : unit.getComponentsInChildren<engine::MeshRenderer>()) {
-        if (!r->mesh) continue;
+        if (!r->mesh()) continue;
         const engine::Mat4& m = r->object().localToWorld();
         for (int i = 0; i < 8; ++i) {
-            const Vec3 c{i & 1 ? r->mesh->boundsMax.x : r->mesh->boundsMin.x, i & 2 ? r->mesh->boundsMax.y : r->mesh->boundsMin.y,
-                         i & 4 ? r->mesh->boundsMax.z : r->mesh->boundsMin.z};
+            const Vec3 c{i & 1 ? r->mesh()->boundsMax.x : r->mesh()->boundsMin.x, i & 2 ? r->mesh()->boundsMax.y : r->mesh()->boundsMin.y,
+                         i & 4 ? r->mesh()->boundsMax.z : r->mesh()->boundsMin.z};
             const Vec3 w = Vec3(m * engine::Vec4(c, 1));
             lo = glm::min(lo, w);
             hi = glm::max(hi, w);

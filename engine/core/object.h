@@ -1,7 +1,6 @@
 #pragma once
 // Scene objects: a name, tag, layer, active flag, a place in a hierarchy, a transform
 // and a list of components.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,13 +44,10 @@ public:
     // the pose, read: walks over thousands of components call these a few items ahead.
     [[gnu::always_inline]] void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
     [[gnu::always_inline]] void prefetchPose() const {
-        // The parent, the children and the local pose lie together, as do the matrix's
-        // dirty flag and the pose version.
-        // (The span is measured on integers: pointers into different fields do not subtract.)
-        const auto from = reinterpret_cast<uintptr_t>(&parent_);
-        const auto to = reinterpret_cast<uintptr_t>(&localRot_ + 1);
-        prefetchRange(&parent_, static_cast<size_t>(to - from));
-        __builtin_prefetch(&poseVersion_);
+        // The parent, the local pose, the matrix's dirty flag and the pose version share a
+        // line; the list of children lies just before it.
+        __builtin_prefetch(&children_);
+        __builtin_prefetch(&parent_);
     }
     // Survive scene loads (roots only; a child is moved to the root first).
     void keepAcrossScenes();
@@ -124,9 +120,8 @@ public:
     uint32_t poseVersion() const { return poseVersion_; }
     // The same for what localToWorld() reads besides: the renderer's walk over every part.
     [[gnu::always_inline]] void prefetchWorldMatrix() const {
-        prefetchPose();
-        __builtin_prefetch(&localScale_);
-        __builtin_prefetch(&world_matrix_[2]);
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&world_matrix_);
     }
 
     // --- components
@@ -202,18 +197,19 @@ private:
     bool persistent_ = false;
     World* world_ = nullptr;
     uint64_t order_ = 0;
-    // From here to localRot_ in one block (see prefetchPose).
-    Object* parent_ = nullptr;
-    std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Object>> children_;
+    uint32_t attachCount_ = 0;
 
+    // What making the world matrix reads lies in one cache line and the matrix in the
+    // next, so that the walks over every moving part read two lines of each object.
+    alignas(64) Object* parent_ = nullptr;
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable Mat4 world_matrix_{1};
     mutable bool matrixDirty_ = true;
     uint32_t poseVersion_ = 0;
-    uint32_t attachCount_ = 0;
+    alignas(64) mutable Mat4 world_matrix_{1};
 };
 
 template <class T>

@@ -75,41 +75,44 @@ float largestScale(const Mat4& m) {
 void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
                                 const Vec3& casterHi, CameraFrame& out) {
     const Mat4& lightView = out.shadows.lightView;
-    MeshRenderer* const* renderers = table.renderers().data();
+    const RendererTable::DrawState* draws = table.draws().data();
     const Object* const* objects = table.objects().data();
     RendererTable::BatchHints* hints = table.hints().data();
     const size_t count = table.size();
     for (size_t i = 0; i < count; ++i) {
-        // Renderers and objects lie all over the heap: ask for them well ahead, and for the
-        // parent (whose matrix the object's is made from) once the object is in.
-        if (i + kFetchAhead < count) {
-            renderers[i + kFetchAhead]->prefetchDrawState();
-            objects[i + kFetchAhead]->prefetchWorldMatrix();
-        }
-        if (i + kParentAhead < count)
-            if (const Object* p = objects[i + kParentAhead]->parent()) p->prefetchWorldMatrix();
-        const MeshRenderer* r = renderers[i];
+        // Objects lie all over the heap: ask for them well ahead, then for the parent and
+        // the grandparent (whose matrices the object's is made from) as each comes in.
+        if (i + kRendererFetchAhead < count) objects[i + kRendererFetchAhead]->prefetchWorldMatrix();
+        if (i + kRendererParentAhead < count)
+            if (const Object* p = objects[i + kRendererParentAhead]->parent()) p->prefetchWorldMatrix();
+        if (i + kGrandparentAhead < count)
+            if (const Object* p = objects[i + kGrandparentAhead]->parent())
+                if (const Object* g = p->parent()) g->prefetchWorldMatrix();
+        const RendererTable::DrawState& r = draws[i];
         ++out.renderersVisited;
-        const Mesh* mesh = r->mesh.get();
+        const Mesh* mesh = r.mesh;
         if (!mesh || mesh->indices.empty()) continue;
         const Mat4& m = objects[i]->localToWorld();
         const Vec3 centre = transformPoint(m, mesh->boundsCenter);
         const float radius = mesh->boundsRadius * largestScale(m);
-        const Shader shader = r->shaderId();
+        const Material* material = r.material;
+        const Shader shader = r.shader.set ? r.shader.shader : material ? material->shaderId() : Shader::Standard;
+        const Texture* texture = material ? material->texture.get() : nullptr;
+        const Vec4 color = (r.color.set ? r.color.color : material ? material->color : Color::white()).vec();
         const bool visible = frustum.sees(centre, radius);
         if (isTransparent(shader)) {
             if (!visible) continue;
-            transparentItems_.push_back({mesh, r->texture(), shader, r->receiveShadows, {m, r->getColor().vec()}});
+            transparentItems_.push_back({mesh, texture, shader, r.receiveShadows, {m, color}});
             sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
             continue;
         }
         if (visible) {
-            const int b = findBatch(out.opaque, hints[i].opaque, mesh, shader, r->texture(), r->receiveShadows);
+            const int b = findBatch(out.opaque, hints[i].opaque, mesh, shader, texture, r.receiveShadows);
             hints[i].opaque = b;
-            out.opaque[b].instances.push_back({m, r->getColor().vec()});
+            out.opaque[b].instances.push_back({m, color});
             ++out.renderersDrawn;
         }
-        if (shadows && r->castShadows) {
+        if (shadows && r.castShadows) {
             const Vec3 lc = transformPoint(lightView, centre);
             if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
                 lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {

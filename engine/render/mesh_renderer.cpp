@@ -17,10 +17,40 @@ const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers(const World& wo
 
 MeshRenderer::~MeshRenderer() { MeshRenderer::onDisable(); }
 
+namespace {
+render::RendererTable::DrawState drawState(const MeshRenderer& r) {
+    return {r.mesh().get(), r.material().get(), r.colorChoice(), r.shaderChoice(), r.castShadows(), r.receiveShadows()};
+}
+}  // namespace
+
 void MeshRenderer::onEnable() {
     World* w = object().world();
     if (listIndex_ >= 0 || !w) return;
-    listIndex_ = static_cast<int>(render::RendererTable::of(*w).add(this, &object()));
+    listIndex_ = static_cast<int>(render::RendererTable::of(*w).add(this, &object(), drawState(*this)));
+}
+
+void MeshRenderer::publish() {
+    if (listIndex_ >= 0) render::RendererTable::of(*object().world()).setDrawState(static_cast<uint32_t>(listIndex_), drawState(*this));
+}
+
+void MeshRenderer::setMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    publish();
+}
+
+void MeshRenderer::setMaterial(std::shared_ptr<const Material> m) {
+    material_ = std::move(m);
+    publish();
+}
+
+void MeshRenderer::setCastShadows(bool on) {
+    castShadows_ = on;
+    publish();
+}
+
+void MeshRenderer::setReceiveShadows(bool on) {
+    receiveShadows_ = on;
+    publish();
 }
 
 void MeshRenderer::onDisable() {
@@ -31,15 +61,23 @@ void MeshRenderer::onDisable() {
 }
 
 Color MeshRenderer::getColor() const {
-    if (color.set) return color.color;
-    return material ? material->color : Color::white();
+    if (color_.set) return color_.color;
+    return material_ ? material_->color : Color::white();
 }
 
-void MeshRenderer::setColor(const Color& c) { color = {c, true}; }
+void MeshRenderer::setColor(const Color& c) {
+    color_ = {c, true};
+    publish();
+}
 
 Shader MeshRenderer::shaderId() const {
-    if (shader.set) return shader.shader;
-    return material ? material->shaderId() : Shader::Standard;
+    if (shader_.set) return shader_.shader;
+    return material_ ? material_->shaderId() : Shader::Standard;
+}
+
+void MeshRenderer::setShader(Shader s) {
+    shader_ = {s, true};
+    publish();
 }
 
 bool MeshRenderer::setShader(std::string_view name) {
@@ -49,13 +87,14 @@ bool MeshRenderer::setShader(std::string_view name) {
                                shaderNames()));
         return false;
     }
-    shader = {*s, true};
+    setShader(*s);
     return true;
 }
 
 void MeshRenderer::clearOverrides() {
-    color = {};
-    shader = {};
+    color_ = {};
+    shader_ = {};
+    publish();
 }
 
 bool MeshRenderer::setAnimatedProperty(std::string_view name, const float* v, int count) {
@@ -78,12 +117,24 @@ bool MeshRenderer::setAnimatedProperty(std::string_view name, const float* v, in
 }
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
-    t.field("mesh", &MeshRenderer::mesh)
-        .field("material", &MeshRenderer::material)
-        .field("color", &MeshRenderer::color)
-        .field("shader", &MeshRenderer::shader)
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+    t.field("mesh", &MeshRenderer::mesh_)
+        .field("material", &MeshRenderer::material_)
+        .field("color", &MeshRenderer::color_)
+        .field("shader", &MeshRenderer::shader_)
+        .field("castShadows", &MeshRenderer::castShadows_)
+        .field("receiveShadows", &MeshRenderer::receiveShadows_);
+    // A field read or copied into a renderer that is drawn already reaches the table too.
+    for (FieldInfo& f : t.info().fields) {
+        f.load = [load = f.load](void* o, const Json& j, LoadContext& c) {
+            const bool ok = load(o, j, c);
+            static_cast<MeshRenderer*>(o)->publish();
+            return ok;
+        };
+        f.copy = [copy = f.copy](const void* s, void* d, const CopyContext& c) {
+            copy(s, d, c);
+            static_cast<MeshRenderer*>(d)->publish();
+        };
+    }
 }
 
 }  // namespace engine

@@ -187,7 +187,7 @@ const TypeInfo* colliderType(std::initializer_list<const char*> names) {
 
 Object& createPrimitive(PrimitiveType type, std::string name) {
     Object& o = world().createObject(name.empty() ? primitiveName(type) : std::move(name));
-    o.addComponent<MeshRenderer>().mesh = primitiveMesh(type);
+    o.addComponent<MeshRenderer>().setMesh(primitiveMesh(type));
     const TypeInfo* collider = nullptr;
     switch (type) {
         case PrimitiveType::Cube: collider = colliderType({"BoxCollider"}); break;

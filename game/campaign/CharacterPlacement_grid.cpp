@@ -67,7 +67,7 @@ void CharacterPlacement::createBorder() {
         if (auto* r = post.getComponent<engine::MeshRenderer>()) {
             r->setShader(placement::kFadeShader);
             r->setColor(color);
-            r->castShadows = false;
+            r->setCastShadows(false);
         }
         post.setLocalScale(p.scale);
     }

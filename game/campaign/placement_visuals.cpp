@@ -32,7 +32,7 @@ void makeTranslucent(engine::Object& root, float alpha) {
         const engine::Color c = r->getColor();
         r->setShader(kFadeShader);
         r->setColor({c.r, c.g, c.b, (c.r + c.g + c.b) / 3 * alpha});
-        r->castShadows = false;
+        r->setCastShadows(false);
     }
 }
 

@@ -48,7 +48,7 @@ MeshRenderer& addRenderer(World& w, Scene& s, const Vec3& at) {
     Object& o = w.createObject("Crate");
     o.setPosition(at);
     auto& r = o.addComponent<MeshRenderer>();
-    r.mesh = primitiveMesh(PrimitiveType::Cube);
+    r.setMesh(primitiveMesh(PrimitiveType::Cube));
     s.renderers.push_back(&r);
     return r;
 }

@@ -35,7 +35,7 @@ protected:
         Object& o = world.createObject(primitiveName(type));
         o.setPosition(at);
         auto& r = o.addComponent<MeshRenderer>();
-        r.mesh = primitiveMesh(type);
+        r.setMesh(primitiveMesh(type));
         r.setColor(color);
         r.setShader(shader);
         return r;
@@ -117,7 +117,7 @@ TEST_F(RenderBatching, TransparentObjectsDrawBackToFrontAfterMergingNeighbours) 
 TEST_F(RenderBatching, ShadowCastersAreOpaqueRenderersThatCastWithinTheShadowBox) {
     sun();
     add(PrimitiveType::Cube, {0, 0, 5});
-    add(PrimitiveType::Cube, {1, 0, 5}).castShadows = false;
+    add(PrimitiveType::Cube, {1, 0, 5}).setCastShadows(false);
     add(PrimitiveType::Cube, {2, 0, 5}, {1, 1, 1, 0.5f}, Shader::UnlitAlphaWithFade);
     add(PrimitiveType::Sphere, {0, 0, 900});  // far past the shadow distance
     CameraFrame& f = build();
@@ -188,7 +188,7 @@ TEST_F(RenderBatching, AnArmyOfTwoThousandUnitsDrawsInFewerThanFiftyCalls) {
     sun();
     Quality::setShadowCascades(4);
     Object& field = world.createObject("Field");
-    field.addComponent<MeshRenderer>().mesh = primitiveMesh(PrimitiveType::Plane);
+    field.addComponent<MeshRenderer>().setMesh(primitiveMesh(PrimitiveType::Plane));
     field.setLocalScale({20, 1, 20});
     const PrimitiveType parts[10] = {PrimitiveType::Capsule, PrimitiveType::Sphere, PrimitiveType::Cube, PrimitiveType::Cube,
                                      PrimitiveType::Cylinder, PrimitiveType::Cylinder, PrimitiveType::Cube, PrimitiveType::Cube,
@@ -201,7 +201,7 @@ TEST_F(RenderBatching, AnArmyOfTwoThousandUnitsDrawsInFewerThanFiftyCalls) {
             part.setLocalPosition({0, p * 0.2f, 0});
             part.setLocalScale(Vec3(0.3f));
             auto& r = part.addComponent<MeshRenderer>();
-            r.mesh = primitiveMesh(parts[p]);
+            r.setMesh(primitiveMesh(parts[p]));
             r.setColor(u % 2 ? Color(0.8f, 0.1f, 0.1f, 1) : Color(0.1f, 0.2f, 0.8f, 1));
         }
     }

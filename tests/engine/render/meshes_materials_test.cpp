@@ -163,10 +163,10 @@ TEST_F(RenderContent, ARendererNamesAPrimitiveOrAMeshAsset) {
     auto o = object(R"({"type": "MeshRenderer", "mesh": "Sphere", "color": [0, 1, 0], "castShadows": false})");
     ASSERT_TRUE(o);
     auto* r = o->getComponent<MeshRenderer>();
-    EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Sphere));
+    EXPECT_EQ(r->mesh(), primitiveMesh(PrimitiveType::Sphere));
     EXPECT_EQ(r->getColor(), Color(0, 1, 0, 1));
     EXPECT_EQ(r->shaderId(), Shader::Standard);
-    EXPECT_FALSE(r->castShadows);
+    EXPECT_FALSE(r->castShadows());
 
     EXPECT_FALSE(object(R"({"type": "MeshRenderer", "mesh": "Dodecahedron"})"));
     EXPECT_TRUE(errorsMention("field 'components/0/mesh': no asset \"Dodecahedron\""));
@@ -180,14 +180,14 @@ TEST_F(RenderContent, RendererColourAndShaderFallBackToTheMaterial) {
     mat->shader = {Shader::UnlitColor, true};
     Object& o = world.createObject("Unit");
     auto& r = o.addComponent<MeshRenderer>();
-    r.material = mat;
+    r.setMaterial(mat);
     EXPECT_EQ(r.getColor(), mat->color);
     EXPECT_EQ(r.shaderId(), Shader::UnlitColor);
 
     // A run-time change touches this renderer only.
     Object& other = world.createObject("Other");
     auto& r2 = other.addComponent<MeshRenderer>();
-    r2.material = mat;
+    r2.setMaterial(mat);
     ASSERT_TRUE(r.setShader("Unlit/UnlitAlphaWithFade"));
     r.setColor({1, 0, 0, 0.5f});
     EXPECT_EQ(r.shaderName(), "Unlit/UnlitAlphaWithFade");
@@ -215,7 +215,7 @@ TEST_F(RenderContent, TemplateCopiesKeepTheOverrides) {
     CopyContext ctx;
     auto copy = cloneTree(*o, ctx);
     auto* r = copy->getComponent<MeshRenderer>();
-    EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Cube));
+    EXPECT_EQ(r->mesh(), primitiveMesh(PrimitiveType::Cube));
     EXPECT_EQ(r->shaderId(), Shader::UnlitColor);
     EXPECT_EQ(r->getColor(), Color(1, 1, 0, 1));
 }
@@ -260,7 +260,7 @@ TEST_F(RenderContent, PrimitiveObjectsGetTheirCollidersWhenPhysicsHasThem) {
     EXPECT_TRUE(cube.live());
     auto* r = cube.getComponent<MeshRenderer>();
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->mesh, primitiveMesh(PrimitiveType::Cube));
+    EXPECT_EQ(r->mesh(), primitiveMesh(PrimitiveType::Cube));
     const TypeInfo* box = registry().find("BoxCollider");
     if (!box) GTEST_SKIP() << "the physics module registers no colliders yet";
     bool hasBox = false;

@@ -44,7 +44,7 @@ protected:
         o.setPosition(at);
         o.setLocalScale({0.8f, 0.8f, 0.8f});
         auto& r = o.addComponent<MeshRenderer>();
-        r.mesh = primitiveMesh(PrimitiveType::Cube);
+        r.setMesh(primitiveMesh(PrimitiveType::Cube));
         r.setColor(c);
         r.setShader(Shader::UnlitColor);
     }

@@ -1,7 +1,8 @@
 // The dense table of enabled renderers the frame builder walks: it holds exactly the
 // renderers that are enabled on active objects, each beside its own object, through
 // enabling, disabling, deactivating, destroying and reparenting; frames drawn from it
-// follow objects as they move; and each world's table holds only that world's renderers.
+// follow objects as they move, and every change to what a renderer draws (however it is
+// made) shows in the next frame; and each world's table holds only that world's renderers.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -10,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/quality.h"
 #include "engine/render/renderer_table.h"
+#include "engine/render/types.h"
 #include "tests/support/test_world.h"
 
 using namespace engine;
@@ -29,7 +34,7 @@ MeshRenderer& addCube(World& w, const std::string& name, const Vec3& at, Object*
     Object& o = w.createObject(name, parent);
     o.setPosition(at);
     auto& r = o.addComponent<MeshRenderer>();
-    r.mesh = primitiveMesh(PrimitiveType::Cube);
+    r.setMesh(primitiveMesh(PrimitiveType::Cube));
     return r;
 }
 
@@ -159,6 +164,140 @@ TEST_F(RendererTableTest, FramesFollowObjectsAsTheyMoveAndChangeParents) {
                 ++found;
             }
     EXPECT_EQ(found, 1);
+}
+
+// How the frame drew the renderer on the object standing at `x` (by its instance's place).
+struct Drawn {
+    bool opaque = false, transparent = false, caster = false;
+    const Mesh* mesh = nullptr;
+    Shader shader = Shader::Standard;
+    const Texture* texture = nullptr;
+    bool receiveShadows = true;
+    Vec4 color{0};
+};
+
+Drawn drawnAtX(const CameraFrame& f, float x) {
+    Drawn d;
+    auto here = [x](const InstanceData& i) { return std::abs(i.model[3].x - x) < 1e-4f; };
+    for (const auto* list : {&f.opaque, &f.transparent})
+        for (const DrawBatch& b : *list)
+            for (const InstanceData& i : b.instances)
+                if (here(i)) {
+                    (list == &f.opaque ? d.opaque : d.transparent) = true;
+                    d.mesh = b.mesh;
+                    d.shader = b.shader;
+                    d.texture = b.texture;
+                    d.receiveShadows = b.receiveShadows;
+                    d.color = i.color;
+                }
+    for (const DrawBatch& b : f.casters)
+        for (const InstanceData& i : b.instances) d.caster = d.caster || here(i);
+    return d;
+}
+
+TEST_F(RendererTableTest, EveryChangeToWhatARendererDrawsShowsInTheNextFrame) {
+    Object& s = world.createObject("Sun");
+    s.setEulerAngles({50, 30, 0});
+    s.addComponent<Light>();
+    auto stone = std::make_shared<Material>();
+    stone->color = {0.5f, 0.4f, 0.3f, 1};
+    stone->texture = Texture::white();
+    const Mesh* cube = primitiveMesh(PrimitiveType::Cube).get();
+    const Mesh* sphere = primitiveMesh(PrimitiveType::Sphere).get();
+    const Vec4 red(1, 0, 0, 1), white(1);
+
+    struct Case {
+        const char* what;
+        std::function<void(MeshRenderer&)> change;
+        std::function<void(const Drawn&)> expect;
+    };
+    const std::vector<Case> cases = {
+        {"another mesh", [](MeshRenderer& r) { r.setMesh(primitiveMesh(PrimitiveType::Sphere)); },
+         [&](const Drawn& d) { EXPECT_EQ(d.mesh, sphere); }},
+        {"no mesh at all", [](MeshRenderer& r) { r.setMesh(nullptr); },
+         [](const Drawn& d) { EXPECT_FALSE(d.opaque || d.transparent || d.caster); }},
+        {"its own colour", [&](MeshRenderer& r) { r.setColor({1, 0, 0, 1}); },
+         [&](const Drawn& d) { EXPECT_EQ(d.color, red); }},
+        {"a transparent shader by name", [](MeshRenderer& r) { EXPECT_TRUE(r.setShader("Unlit/UnlitAlphaWithFade")); },
+         [](const Drawn& d) {
+             EXPECT_TRUE(d.transparent);
+             EXPECT_FALSE(d.opaque || d.caster);
+             EXPECT_EQ(d.shader, Shader::UnlitAlphaWithFade);
+         }},
+        {"an unknown shader name changes nothing", [](MeshRenderer& r) { EXPECT_FALSE(r.setShader("Glow")); },
+         [](const Drawn& d) { EXPECT_TRUE(d.opaque && d.shader == Shader::Standard); }},
+        {"shadows no longer cast", [](MeshRenderer& r) { r.setCastShadows(false); },
+         [](const Drawn& d) { EXPECT_TRUE(d.opaque && !d.caster); }},
+        {"shadows no longer received", [](MeshRenderer& r) { r.setReceiveShadows(false); },
+         [](const Drawn& d) { EXPECT_TRUE(d.caster && !d.receiveShadows); }},
+        {"a material", [&](MeshRenderer& r) { r.setMaterial(stone); },
+         [&](const Drawn& d) {
+             EXPECT_EQ(d.texture, stone->texture.get());
+             EXPECT_EQ(d.color, stone->color.vec());
+         }},
+        {"its shared material changed after it was given",
+         [&](MeshRenderer& r) {
+             auto glass = std::make_shared<Material>();
+             r.setMaterial(glass);
+             glass->color = {0, 0, 1, 0.5f};
+             glass->shader = {Shader::UnlitAlphaWithFade, true};
+         },
+         [](const Drawn& d) {
+             EXPECT_TRUE(d.transparent);
+             EXPECT_EQ(d.color, Vec4(0, 0, 1, 0.5f));
+         }},
+        {"its own colour and shader cleared, back to the material's",
+         [&](MeshRenderer& r) {
+             r.setMaterial(stone);
+             r.setColor({1, 0, 0, 1});
+             r.setShader(Shader::UnlitColor);
+             r.clearOverrides();
+         },
+         [&](const Drawn& d) {
+             EXPECT_EQ(d.shader, Shader::Standard);
+             EXPECT_EQ(d.color, stone->color.vec());
+         }},
+        {"an animation clip's alpha", [](MeshRenderer& r) { const float a = 0.25f; EXPECT_TRUE(r.setAnimatedProperty("alpha", &a, 1)); },
+         [](const Drawn& d) { EXPECT_EQ(d.color, Vec4(1, 1, 1, 0.25f)); }},
+        {"fields read into it as content while it is drawn",
+         [](MeshRenderer& r) {
+             registerTypes();
+             const TypeInfo* t = registry().find("MeshRenderer");
+             ASSERT_NE(t, nullptr);
+             LoadContext ctx;
+             EXPECT_TRUE(t->field("color")->load(&r, Json::array({1, 0, 0, 1}), ctx));
+             EXPECT_TRUE(t->field("mesh")->load(&r, Json("Sphere"), ctx));
+             EXPECT_TRUE(t->field("castShadows")->load(&r, Json(false), ctx));
+         },
+         [&](const Drawn& d) {
+             EXPECT_EQ(d.color, red);
+             EXPECT_EQ(d.mesh, sphere);
+             EXPECT_FALSE(d.caster);
+         }},
+        {"the renderer before it in the table leaving (it moves into the gap)",
+         [&](MeshRenderer& r) {
+             r.setColor({1, 0, 0, 1});
+             crate->setEnabled(false);
+             ASSERT_EQ(RendererTable::find(world)->renderers()[3], &r);
+         },
+         [&](const Drawn& d) {
+             EXPECT_EQ(d.color, red);
+             EXPECT_EQ(d.mesh, cube);
+         }},
+    };
+    // Each case on a cube of its own, in a row across the view between the others.
+    float x = -12.75f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 1.5f;
+        MeshRenderer& r = addCube(world, c.what, {x, 0, 0});
+        const Drawn before = drawnAtX(build(), x);
+        ASSERT_TRUE(before.opaque && before.caster);
+        ASSERT_EQ(before.mesh, cube);
+        ASSERT_EQ(before.color, white);
+        c.change(r);
+        c.expect(drawnAtX(build(), x));
+    }
 }
 
 TEST(RendererTableWorlds, EachWorldsTableHoldsOnlyItsOwnRenderers) {

@@ -51,7 +51,7 @@ protected:
         Object& o = world.createObject(primitiveName(t));
         o.setPosition(at);
         auto& r = o.addComponent<MeshRenderer>();
-        r.mesh = primitiveMesh(t);
+        r.setMesh(primitiveMesh(t));
         r.setColor(c);
         r.setShader(s);
         return r;
@@ -242,7 +242,7 @@ TEST_F(RenderWindow, TheTextureSizeLimitAppliesWhenTexturesUploadAgain) {
     material->texture = checker;
     material->shader = {Shader::UnlitColor, true};
     MeshRenderer& wall = add(PrimitiveType::Cube, {0, 0, 1.2f}, {1, 1, 1, 1}, Shader::UnlitColor);
-    wall.material = material;
+    wall.setMaterial(material);
     wall.clearOverrides();
     wall.object().setLocalScale({4, 4, 0.1f});
     draw();
