@@ -196,6 +196,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
+    bool inTagCount_ = false;  // counted among the live objects of its tag (see World::recountTag)
     bool persistent_ = false;
     World* world_ = nullptr;
     uint64_t order_ = 0;

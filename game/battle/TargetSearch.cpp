@@ -20,7 +20,7 @@ int TargetSearch::sideId(const std::string& tag) {
     for (size_t i = 0; i < sides_.size(); ++i)
         if (sides_[i] == tag) return static_cast<int>(i);
     sides_.push_back(tag);
-    counts_.emplace_back();
+    counts_.emplace_back(engine::HandlePool::slotCount());
     return static_cast<int>(sides_.size() - 1);
 }
 
@@ -39,7 +39,8 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
     if (allySide < 0 || allySide >= static_cast<int>(counts_.size())) return;
     const auto id = target.handleId();
     auto& table = counts_[allySide];
-    if (id.index >= table.size()) table.resize(std::max<size_t>(id.index + 1, table.size() * 2));
+    // Room for every handle slot of the world at once (the first step counts thousands).
+    if (id.index >= table.size()) table.resize(std::max({size_t{id.index} + 1, table.size() * 2, engine::HandlePool::slotCount()}));
     Slot& s = table[id.index];
     if (s.generation != id.generation) s = {id.generation, 0};  // the slot names a new object now
     s.count += delta;
@@ -209,8 +210,47 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
                 k = std::min(to, (k / kBlock) * kBlock + kBlock - 1);
         }
     };
+    // Far searches (spread choices late in a choice, when the near enemies are all taken) go
+    // on by rings of whole blocks once `done` rings of cells found nothing: the blocks wholly
+    // inside the cells already visited are passed over.
+    auto visitBlocksBeyond = [&](int done) {
+        const int bx = cx / kBlock, bz = cz / kBlock;
+        // Calls fn(block, x0, x1, z0, z1) with the cell range of each block of ring `r`.
+        auto forRing = [&](int r, auto&& fn) {
+            for (int z = std::max(bz - r, 0); z <= std::min(bz + r, g.blockRows - 1); ++z) {
+                const bool edgeRow = z == bz - r || z == bz + r;
+                for (int x = std::max(bx - r, 0); x <= std::min(bx + r, g.blockCols - 1); ++x) {
+                    if (!edgeRow && x != bx - r && x != bx + r) {
+                        x = bx + r - 1;  // on to the ring's far side
+                        continue;
+                    }
+                    const int x0 = x * kBlock, z0 = z * kBlock;
+                    fn(static_cast<size_t>(z) * g.blockCols + x, x0, std::min(x0 + kBlock, g.cols) - 1, z0,
+                       std::min(z0 + kBlock, g.rows) - 1);
+                }
+            }
+        };
+        for (int r = 0; bx - r >= 0 || bz - r >= 0 || bx + r < g.blockCols || bz + r < g.blockRows; ++r) {
+            float ring = INFINITY;
+            forRing(r, [&](size_t, int x0, int x1, int z0, int z1) {
+                ring = std::min(ring, blockDistance(x0, x1, z0, z1));
+            });
+            if (beyondBest(ring)) return;
+            forRing(r, [&](size_t b, int x0, int x1, int z0, int z1) {
+                const bool visited = x0 >= cx - done && x1 <= cx + done && z0 >= cz - done && z1 <= cz + done;
+                if (visited || !blockOk(b) || beyondBest(blockDistance(x0, x1, z0, z1))) return;
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) visit(x, z);
+            });
+        }
+    };
+    constexpr int cellRings = 2 * kBlock;
     visit(cx, cz);
     for (int r = 1;; ++r) {
+        if (!best && r > cellRings) {
+            visitBlocksBeyond(r - 1);
+            break;
+        }
         const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, g.cols - 1);
         const int z0 = std::max(cz - r, 0), z1 = std::min(cz + r, g.rows - 1);
         const bool south = cz - r >= 0, north = cz + r < g.rows, west = cx - r >= 0, east = cx + r < g.cols;
@@ -242,10 +282,8 @@ Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int
     auto blockOk = [&](size_t b) { return g.blockLeast[b] < limit; };
     auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
     if (Object* o = search(g, from, blockOk, cellOk, [&](const Entry& c) { return c.count < limit; })) return o;
-    for (size_t i = 0; i < g.entries.size(); ++i) {
-        const int n = g.entries[i].count;
-        if (i == 0 || n < smallestCount) smallestCount = n;
-    }
+    // The blocks hold the least count of their members, and together every member.
+    if (!g.entries.empty()) smallestCount = *std::min_element(g.blockLeast.begin(), g.blockLeast.end());
     return nullptr;
 }
 
