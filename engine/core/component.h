@@ -60,11 +60,11 @@ public:
     virtual void update() {}       // every frame
     virtual void lateUpdate() {}   // after every frame's updates, sequences and animators
     virtual void fixedUpdate() {}  // every physics step
-    // Asks for the memory the coming fixedUpdate() reads, in rounds 0, 1 and 2 some
-    // components apart: round 0 may read only the first cache line of the component,
+    // Asks for the memory the coming fixedUpdate() reads, in rounds 0 to kPrefetchRounds - 1
+    // some components apart: round 0 may read only the first cache line of the component,
     // each later round also what the rounds before asked for. Walks over thousands of units
     // otherwise wait on memory at every pointer.
-    static constexpr int kPrefetchRounds = 3;
+    static constexpr int kPrefetchRounds = 4;
     virtual void prefetchFixedUpdate(int /*round*/) const {}
     virtual void onTriggerEnter(Component& /*otherCollider*/) {}
     virtual void onDestroy() {}

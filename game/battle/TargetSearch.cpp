@@ -167,6 +167,9 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
     Object* best = nullptr;
     float bestD = 0;
     uint64_t bestOrder = 0;
+    // Squared, the distance beyond which no cell can hold a member as near as the best. The
+    // margin keeps rounding from hiding a member at an equal distance.
+    float pruneSq = INFINITY;
     auto consider = [&](const Entry& e) {
         const Vec3 p = g.usable ? e.position : e.object->position();
         const float d = engine::distance(from, p);
@@ -175,6 +178,8 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
         best = e.object;
         bestD = d;
         bestOrder = e.order;
+        const float prune = bestD * 1.0001f + 1e-3f;
+        pruneSq = prune * prune;
     };
     if (!g.usable) {
         for (const Entry& e : g.entries) consider(e);
@@ -184,16 +189,15 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
     // until no nearer member can lie in the next ring.
     const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cellX)), 0, g.cols - 1);
     const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cellZ)), 0, g.rows - 1);
-    // Distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
+    // Squared distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
     auto blockDistance = [&](int x0, int x1, int z0, int z1) {
         const float left = g.minX + x0 * g.cellX, right = g.minX + (x1 + 1) * g.cellX;
         const float near = g.minZ + z0 * g.cellZ, far = g.minZ + (z1 + 1) * g.cellZ;
         const float dx = std::max({0.f, left - from.x, from.x - right});
         const float dz = std::max({0.f, near - from.z, from.z - far});
-        return std::sqrt(dx * dx + dz * dz);
+        return dx * dx + dz * dz;
     };
-    // The margin keeps rounding from hiding a member at an equal distance.
-    auto beyondBest = [&](float groundDistance) { return best && groundDistance > bestD * 1.0001f + 1e-3f; };
+    auto beyondBest = [&](float groundDistanceSq) { return groundDistanceSq > pruneSq; };
     auto visit = [&](int x, int z) {
         const size_t c = static_cast<size_t>(z) * g.cols + x;
         if (!cellOk(c) || beyondBest(blockDistance(x, x, z, z))) return;

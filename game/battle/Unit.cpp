@@ -143,7 +143,8 @@ void Unit::landAfterKnock() {
 
 void Unit::prefetchFixedUpdate(int round) const {
     // The unit itself and its object; then its body's, dust's, animator's, agent's, sound's
-    // and target's handle slots; then what those name (just the lines a step reads).
+    // and target's handle slots; then what those name (just the lines a step reads); then
+    // the object of a dust about to start.
     if (round == 0) {
         engine::prefetchRange(this, sizeof(*this));
         object().prefetchPose();
@@ -151,13 +152,15 @@ void Unit::prefetchFixedUpdate(int round) const {
         for (const engine::HandlePool::Id id :
              {body_.id(), dustEffect.id(), animator.id(), agent.id(), source.id(), currentTarget.id()})
             engine::HandlePool::prefetch(id);
-    } else {
+    } else if (round == 2) {
         if (const auto* b = body_.peek()) __builtin_prefetch(b);  // its kinematic flag is in the first line
         if (const auto* d = dustEffect.get()) engine::prefetchRange(d, sizeof(*d));
         if (const auto* a = animator.get()) a->prefetchFrameState();
         if (const auto* a = agent.get()) engine::prefetchRange(a, sizeof(*a));
         if (const auto* s = source.get()) __builtin_prefetch(s);  // stopping it reads its handle
         if (const Object* t = currentTarget.get()) t->prefetchPose();
+    } else if (const auto* d = dustEffect.get(); d && !d->isPlaying()) {
+        d->object().prefetchActivity();  // starting the dust asks for its world
     }
 }
 
