@@ -175,6 +175,9 @@ public:
     // Grows with every component attached: a component looked up once stays the answer
     // (while its handle lives) until this changes.
     uint32_t attachCount() const { return attachCount_; }
+    // Ahead of asking a kept look-up again (see CachedComponent), which reads this count
+    // whenever the component looked for is missing.
+    void prefetchAttachCount() const { __builtin_prefetch(&attachCount_); }
 
 private:
     friend class World;

@@ -148,6 +148,7 @@ void Unit::prefetchFixedUpdate(int round) const {
     if (round == 0) {
         engine::prefetchRange(this, sizeof(*this));
         object().prefetchPose();
+        object().prefetchAttachCount();  // most units have no body until a blow throws them
     } else if (round == 1) {
         for (const engine::HandlePool::Id id :
              {body_.id(), dustEffect.id(), animator.id(), agent.id(), source.id(), currentTarget.id()})
