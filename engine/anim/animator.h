@@ -89,6 +89,8 @@ public:
     // Advances by `dt` seconds of scaled game time, fires events, takes transitions and
     // writes the pose. Called by AnimationSystem.
     void advance(float dt);
+    // Asks for the memory advance() and the parameter calls read, ahead of them.
+    void prefetchFrameState() const;
 
     void onEnable() override;
     static void reflect(TypeBuilder<Animator>& t);
@@ -107,8 +109,6 @@ private:
     };
     enum class EventOutcome { Go, StateChanged, Stop };
 
-    // Asks for the memory advance() reads (see AnimationSystem::animate).
-    void prefetchFrameState() const;
     // Parameters and the first state, for the controller now set.
     bool prepare();
     void bind();

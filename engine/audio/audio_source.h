@@ -47,7 +47,9 @@ public:
     static void reflect(TypeBuilder<AudioSource>& t);
 
 private:
+    friend class audio::Mixer;
     audio::Voice main_;
+    int voices_ = 0;  // the mixer's voices of this source, so stopping a silent one costs nothing
 };
 
 }  // namespace engine

@@ -231,7 +231,10 @@ bool Mixer::hear(int index) {
 
 void Mixer::release(int index) {
     unhear(index);
-    channels_[index] = Channel{};
+    Channel& c = channels_[index];
+    if (c.serial != 0 && c.hasOwner)
+        if (AudioSource* s = c.owner.get()) --s->voices_;
+    c = Channel{};
 }
 
 void Mixer::applyVolume(int index) {
@@ -264,6 +267,7 @@ Voice Mixer::play(const std::shared_ptr<const AudioClip>& clip, const AudioSourc
     if (owner) {
         c.owner = const_cast<AudioSource*>(owner);
         c.hasOwner = true;
+        ++c.owner->voices_;
     }
     c.serial = nextSerial_++;
     c.volumeScale = unit(volumeScale);
@@ -280,7 +284,7 @@ void Mixer::stop(Voice v) {
 }
 
 void Mixer::stopAllOf(const AudioSource& owner) {
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < kChannels && owner.voices_ > 0; ++i) {
         const Channel& c = channels_[i];
         if (c.serial != 0 && c.hasOwner && c.owner.id() == owner.handleId()) release(i);
     }

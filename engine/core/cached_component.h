@@ -26,6 +26,10 @@ public:
         return found;
     }
 
+    // The one found last, without looking again (null when none or gone).
+    T* peek() const { return handle_.get(); }
+    HandlePool::Id id() const { return handle_.id(); }
+
 private:
     Handle<T> handle_;
     HandlePool::Id object_{};           // the object of the last look-up

@@ -16,8 +16,8 @@ size_t& live() {
 
 std::vector<HandlePool::Slot>& HandlePool::slots() {
     // Slot 0 is never handed out, so the all-zero handle is the empty one.
-    static auto* s = new std::vector<Slot>(1);
-    return *s;
+    if (!table_) table_ = new std::vector<Slot>(1);
+    return *table_;
 }
 
 HandlePool::Id HandlePool::acquire(Tracked* t) {

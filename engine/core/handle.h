@@ -22,11 +22,18 @@ public:
     static Id acquire(Tracked* t);
     static void release(Id id);
     static Tracked* lookup(Id id) {
-        if (id.index == 0 || id.index >= slots().size()) return nullptr;
-        const Slot& s = slots()[id.index];
+        if (id.index == 0 || !table_ || id.index >= table_->size()) return nullptr;
+        const Slot& s = (*table_)[id.index];
         return s.generation == id.generation ? s.ptr : nullptr;
     }
+    // Asks for the memory of `id`'s slot ahead of a look-up.
+    static void prefetch(Id id) {
+        if (table_ && id.index < table_->size()) __builtin_prefetch(table_->data() + id.index);
+    }
     static size_t liveCount();
+    // One more than the highest index handed out so far: tables by handle index sized to it
+    // need not grow while no new slot is taken.
+    static size_t slotCount() { return table_ ? table_->size() : 1; }
 
 private:
     struct Slot {
@@ -34,6 +41,9 @@ private:
         uint32_t generation = 1;
     };
     static std::vector<Slot>& slots();
+    // Made by the first slot taken and never destroyed: objects held by static caches are
+    // released after other statics go. A plain pointer, so look-ups inline to a few loads.
+    static constinit inline std::vector<Slot>* table_ = nullptr;
 };
 
 // Base of everything a handle may name.

@@ -173,6 +173,9 @@ public:
     // Grows with every component attached: a component looked up once stays the answer
     // (while its handle lives) until this changes.
     uint32_t attachCount() const { return attachCount_; }
+    // Ahead of asking a kept look-up again (see CachedComponent), which reads this count
+    // whenever the component looked for is missing.
+    void prefetchAttachCount() const { __builtin_prefetch(&attachCount_); }
 
 private:
     friend class World;
@@ -194,6 +197,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
+    bool inTagCount_ = false;  // counted among the live objects of its tag (see World::recountTag)
     bool persistent_ = false;
     World* world_ = nullptr;
     uint64_t order_ = 0;

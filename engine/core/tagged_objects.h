@@ -42,11 +42,15 @@ public:
             if (o && !fn(o)) return;
     }
     size_t capacityHint() const { return items_.size() - holes_; }
+    // How many of them are active and not being destroyed, kept by the world as they change.
+    size_t liveCount() const { return live_; }
+    void addLive(int delta) { live_ += delta; }
 
 private:
     static bool byOrder(const std::pair<uint64_t, Object*>& e, uint64_t order) { return e.first < order; }
     std::vector<std::pair<uint64_t, Object*>> items_;
     size_t holes_ = 0;
+    size_t live_ = 0;
 };
 
 }  // namespace engine

@@ -140,6 +140,7 @@ void World::settleActivity(Object& root) {
     // The activity of a new tree follows from its place in the hierarchy; no callbacks yet.
     std::function<void(Object&, bool)> settle = [&](Object& o, bool parentActive) {
         o.activeInHierarchy_ = parentActive && o.activeSelf_;
+        recountTag(o);
         for (auto& c : o.children_) settle(*c, o.activeInHierarchy_);
     };
     settle(root, root.parent_ ? root.parent_->activeInHierarchy_ : true);
@@ -204,6 +205,7 @@ void World::componentAdded(Component& c) {
 void World::objectActivityChanged(Object& o, bool nowActive) {
     RunningScope scope(*this);
     ++layoutVersion_;
+    recountTag(o);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.destroyQueued_) continue;
@@ -220,8 +222,20 @@ void World::objectActivityChanged(Object& o, bool nowActive) {
 void World::retag(Object& o, const std::string& oldTag) {
     ++layoutVersion_;
     auto it = tags_.find(oldTag);
-    if (it != tags_.end()) it->second.erase(o.order_);
+    if (it != tags_.end()) {
+        if (o.inTagCount_) it->second.addLive(-1);
+        it->second.erase(o.order_);
+    }
+    o.inTagCount_ = false;
     tags_[o.tag_].insert(o.order_, &o);
+    recountTag(o);
+}
+
+void World::recountTag(Object& o) {
+    const bool counts = o.activeInHierarchy_ && !o.destroyQueued_;
+    if (counts == o.inTagCount_) return;
+    o.inTagCount_ = counts;
+    tags_[o.tag_].addLive(counts ? 1 : -1);
 }
 
 void World::destroy(Object& o, float delay) {
@@ -231,6 +245,7 @@ void World::destroy(Object& o, float delay) {
         return;
     }
     o.destroyQueued_ = true;
+    recountTag(o);
     ++layoutVersion_;
     destroyQueue_.emplace_back(o);
 }
@@ -286,13 +301,7 @@ Object* World::findOneWithTag(const std::string& tag) const {
 
 size_t World::countWithTag(const std::string& tag) const {
     auto it = tags_.find(tag);
-    if (it == tags_.end()) return 0;
-    size_t n = 0;
-    it->second.forEach([&](Object* o) {
-        if (o->activeInHierarchy_ && !o->destroyQueued_) ++n;
-        return true;
-    });
-    return n;
+    return it == tags_.end() ? 0 : it->second.liveCount();
 }
 
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
@@ -307,6 +316,7 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
 
 void World::teardown(Object& o, std::vector<Component*>& dying) {
     o.destroyQueued_ = true;
+    recountTag(o);
     ++layoutVersion_;
     for (auto& c : o.components_) {
         if (c->enableCalled_) {
@@ -332,6 +342,7 @@ void World::flushDestroyed() {
         delayedDestroy_.erase(delayedDestroy_.begin());
         if (Object* o = h.get(); o && !o->destroyQueued_) {
             o->destroyQueued_ = true;
+            recountTag(*o);
             ++layoutVersion_;
             destroyQueue_.push_back(h);
         }
@@ -486,13 +497,29 @@ void World::runStarts() {
     }
 }
 
-void World::runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers) {
+void World::runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers,
+                    bool prefetchFixed) {
     // Components added while the list is walked join at the next phase.
     const size_t n = list.size();
+    // With the components' own prefetch rounds, the walk asks further ahead: component
+    // i + near * (rounds + 1) is asked for, and its rounds run at i + near * rounds, ... i + near.
+    constexpr size_t near = 4;
+    constexpr int rounds = Component::kPrefetchRounds;
+    const size_t far = prefetchFixed ? near * (rounds + 1) : 2 * near;
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         // Thousands of units lie all over the heap: ask for the next ones' memory early.
-        if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
-        if (i + 4 < list.size()) __builtin_prefetch(&list[i + 4]->object_->activeInHierarchy_);
+        if (i + far < list.size()) __builtin_prefetch(list[i + far]);
+        if (prefetchFixed) {
+            for (int r = 0; r < rounds; ++r) {
+                const size_t at = i + near * static_cast<size_t>(rounds - r);
+                if (at >= list.size()) continue;
+                const Component* a = list[at];
+                if (r == 0) __builtin_prefetch(&a->object_->activeInHierarchy_);
+                if (a->hooks_ & HookPrefetchFixed) a->prefetchFixedUpdate(r);
+            }
+        } else if (i + near < list.size()) {
+            __builtin_prefetch(&list[i + near]->object_->activeInHierarchy_);
+        }
         Component* c = list[i];
         if (c->started_ && c->enabled_ && !c->destroyQueued_ && !(skipSleepers && c->updatesAsleep_) &&
             c->object_->activeInHierarchy_)
@@ -532,7 +559,7 @@ void World::runFixedSteps() {
     for (int i = 0; i < steps; ++i) {
         clock_.inFixedStep = true;
         clock_.deltaTime = Clock::fixedDelta;
-        runList(fixedList_, &Component::fixedUpdate);
+        runList(fixedList_, &Component::fixedUpdate, false, true);
         for (System* s : systems_) s->fixedStep(Clock::fixedDelta);
         clock_.fixedTime += Clock::fixedDelta;
         clock_.inFixedStep = false;

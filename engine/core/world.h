@@ -94,6 +94,7 @@ public:
     // The active objects with `tag`, in scene order; cost follows the number tagged.
     std::vector<Object*> findWithTag(const std::string& tag) const;
     Object* findOneWithTag(const std::string& tag) const;
+    // How many findWithTag would return, kept as objects come, go, switch and are re-tagged.
     size_t countWithTag(const std::string& tag) const;
     // Grows whenever a root object moves or is re-parented, or an object comes, goes, is
     // switched on or off, or is re-tagged: a spatial index of tagged roots built at one
@@ -194,12 +195,16 @@ private:
     void componentAdded(Component& c);
     void objectActivityChanged(Object& o, bool nowActive);
     void retag(Object& o, const std::string& oldTag);
+    // Counts `o` among its tag's live objects or not, as its activity and destruction say.
+    void recountTag(Object& o);
     void flushDestroyed();
     void teardown(Object& o, std::vector<Component*>& dying);
     void runStarts();
     void runFixedSteps();
-    // Sleepers are skipped on the every-frame list only.
-    void runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers = false);
+    // Sleepers are skipped on the every-frame list only; the physics-step list runs the
+    // components' prefetch rounds.
+    void runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers = false,
+                 bool prefetchFixed = false);
     void updatesSlept() { sleepersInUpdateList_ = true; }
     void rejoinUpdates(Component& c);
     void dropSleepersFromUpdates();

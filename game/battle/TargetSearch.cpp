@@ -20,7 +20,7 @@ int TargetSearch::sideId(const std::string& tag) {
     for (size_t i = 0; i < sides_.size(); ++i)
         if (sides_[i] == tag) return static_cast<int>(i);
     sides_.push_back(tag);
-    counts_.emplace_back();
+    counts_.emplace_back(engine::HandlePool::slotCount());
     return static_cast<int>(sides_.size() - 1);
 }
 
@@ -39,7 +39,8 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
     if (allySide < 0 || allySide >= static_cast<int>(counts_.size())) return;
     const auto id = target.handleId();
     auto& table = counts_[allySide];
-    if (id.index >= table.size()) table.resize(std::max<size_t>(id.index + 1, table.size() * 2));
+    // Room for every handle slot of the world at once (the first step counts thousands).
+    if (id.index >= table.size()) table.resize(std::max({size_t{id.index} + 1, table.size() * 2, engine::HandlePool::slotCount()}));
     Slot& s = table[id.index];
     if (s.generation != id.generation) s = {id.generation, 0};  // the slot names a new object now
     s.count += delta;
@@ -166,6 +167,9 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
     Object* best = nullptr;
     float bestD = 0;
     uint64_t bestOrder = 0;
+    // Squared, the distance beyond which no cell can hold a member as near as the best. The
+    // margin keeps rounding from hiding a member at an equal distance.
+    float pruneSq = INFINITY;
     auto consider = [&](const Entry& e) {
         const Vec3 p = g.usable ? e.position : e.object->position();
         const float d = engine::distance(from, p);
@@ -174,6 +178,8 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
         best = e.object;
         bestD = d;
         bestOrder = e.order;
+        const float prune = bestD * 1.0001f + 1e-3f;
+        pruneSq = prune * prune;
     };
     if (!g.usable) {
         for (const Entry& e : g.entries) consider(e);
@@ -183,16 +189,15 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
     // until no nearer member can lie in the next ring.
     const int cx = std::clamp(static_cast<int>(std::floor((from.x - g.minX) / g.cellX)), 0, g.cols - 1);
     const int cz = std::clamp(static_cast<int>(std::floor((from.z - g.minZ) / g.cellZ)), 0, g.rows - 1);
-    // Distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
+    // Squared distance across the ground from the chooser to the block of cells [x0, x1] x [z0, z1].
     auto blockDistance = [&](int x0, int x1, int z0, int z1) {
         const float left = g.minX + x0 * g.cellX, right = g.minX + (x1 + 1) * g.cellX;
         const float near = g.minZ + z0 * g.cellZ, far = g.minZ + (z1 + 1) * g.cellZ;
         const float dx = std::max({0.f, left - from.x, from.x - right});
         const float dz = std::max({0.f, near - from.z, from.z - far});
-        return std::sqrt(dx * dx + dz * dz);
+        return dx * dx + dz * dz;
     };
-    // The margin keeps rounding from hiding a member at an equal distance.
-    auto beyondBest = [&](float groundDistance) { return best && groundDistance > bestD * 1.0001f + 1e-3f; };
+    auto beyondBest = [&](float groundDistanceSq) { return groundDistanceSq > pruneSq; };
     auto visit = [&](int x, int z) {
         const size_t c = static_cast<size_t>(z) * g.cols + x;
         if (!cellOk(c) || beyondBest(blockDistance(x, x, z, z))) return;
@@ -209,8 +214,47 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
                 k = std::min(to, (k / kBlock) * kBlock + kBlock - 1);
         }
     };
+    // Far searches (spread choices late in a choice, when the near enemies are all taken) go
+    // on by rings of whole blocks once `done` rings of cells found nothing: the blocks wholly
+    // inside the cells already visited are passed over.
+    auto visitBlocksBeyond = [&](int done) {
+        const int bx = cx / kBlock, bz = cz / kBlock;
+        // Calls fn(block, x0, x1, z0, z1) with the cell range of each block of ring `r`.
+        auto forRing = [&](int r, auto&& fn) {
+            for (int z = std::max(bz - r, 0); z <= std::min(bz + r, g.blockRows - 1); ++z) {
+                const bool edgeRow = z == bz - r || z == bz + r;
+                for (int x = std::max(bx - r, 0); x <= std::min(bx + r, g.blockCols - 1); ++x) {
+                    if (!edgeRow && x != bx - r && x != bx + r) {
+                        x = bx + r - 1;  // on to the ring's far side
+                        continue;
+                    }
+                    const int x0 = x * kBlock, z0 = z * kBlock;
+                    fn(static_cast<size_t>(z) * g.blockCols + x, x0, std::min(x0 + kBlock, g.cols) - 1, z0,
+                       std::min(z0 + kBlock, g.rows) - 1);
+                }
+            }
+        };
+        for (int r = 0; bx - r >= 0 || bz - r >= 0 || bx + r < g.blockCols || bz + r < g.blockRows; ++r) {
+            float ring = INFINITY;
+            forRing(r, [&](size_t, int x0, int x1, int z0, int z1) {
+                ring = std::min(ring, blockDistance(x0, x1, z0, z1));
+            });
+            if (beyondBest(ring)) return;
+            forRing(r, [&](size_t b, int x0, int x1, int z0, int z1) {
+                const bool visited = x0 >= cx - done && x1 <= cx + done && z0 >= cz - done && z1 <= cz + done;
+                if (visited || !blockOk(b) || beyondBest(blockDistance(x0, x1, z0, z1))) return;
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) visit(x, z);
+            });
+        }
+    };
+    constexpr int cellRings = 2 * kBlock;
     visit(cx, cz);
     for (int r = 1;; ++r) {
+        if (!best && r > cellRings) {
+            visitBlocksBeyond(r - 1);
+            break;
+        }
         const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, g.cols - 1);
         const int z0 = std::max(cz - r, 0), z1 = std::min(cz + r, g.rows - 1);
         const bool south = cz - r >= 0, north = cz + r < g.rows, west = cx - r >= 0, east = cx + r < g.cols;
@@ -242,10 +286,8 @@ Object* TargetSearch::nearestBelow(const std::string& tag, const Vec3& from, int
     auto blockOk = [&](size_t b) { return g.blockLeast[b] < limit; };
     auto cellOk = [&](size_t c) { return g.cellLeast[c] < limit; };
     if (Object* o = search(g, from, blockOk, cellOk, [&](const Entry& c) { return c.count < limit; })) return o;
-    for (size_t i = 0; i < g.entries.size(); ++i) {
-        const int n = g.entries[i].count;
-        if (i == 0 || n < smallestCount) smallestCount = n;
-    }
+    // The blocks hold the least count of their members, and together every member.
+    if (!g.entries.empty()) smallestCount = *std::min_element(g.blockLeast.begin(), g.blockLeast.end());
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -74,8 +75,10 @@ void Unit::start() {
     defaultStoppingDistance = agent ? agent->stoppingDistance : 0;
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
     area = engine::world().findObjectOfType<WalkArea>();
-    // Made here, between the world's phases, not first in the middle of an engine service's turn.
-    search();
+    // Made here, between the world's phases, not first in the middle of an engine service's
+    // turn; so are the count tables of both sides, sized for the whole scene.
+    search().sideId(object().tag());
+    search().sideId(attackTag);
     // Units pass through one another's bodies: the crowd keeps them apart, and a unit thrown
     // up by a blow lands on the ground, not on someone's head.
     engine::physics::ignoreLayerCollision(object().layer(), object().layer());
@@ -136,6 +139,30 @@ void Unit::landAfterKnock() {
     body->setVelocity(Vec3(0));
     body->setKinematic(true);
     airborne_ = 0;
+}
+
+void Unit::prefetchFixedUpdate(int round) const {
+    // The unit itself and its object; then its body's, dust's, animator's, agent's, sound's
+    // and target's handle slots; then what those name (just the lines a step reads); then
+    // the object of a dust about to start.
+    if (round == 0) {
+        engine::prefetchRange(this, sizeof(*this));
+        object().prefetchPose();
+        object().prefetchAttachCount();  // most units have no body until a blow throws them
+    } else if (round == 1) {
+        for (const engine::HandlePool::Id id :
+             {body_.id(), dustEffect.id(), animator.id(), agent.id(), source.id(), currentTarget.id()})
+            engine::HandlePool::prefetch(id);
+    } else if (round == 2) {
+        if (const auto* b = body_.peek()) __builtin_prefetch(b);  // its kinematic flag is in the first line
+        if (const auto* d = dustEffect.get()) engine::prefetchRange(d, sizeof(*d));
+        if (const auto* a = animator.get()) a->prefetchFrameState();
+        if (const auto* a = agent.get()) engine::prefetchRange(a, sizeof(*a));
+        if (const auto* s = source.get()) __builtin_prefetch(s);  // stopping it reads its handle
+        if (const Object* t = currentTarget.get()) t->prefetchPose();
+    } else if (const auto* d = dustEffect.get(); d && !d->isPlaying()) {
+        d->object().prefetchActivity();  // starting the dust asks for its world
+    }
 }
 
 void Unit::fixedUpdate() {

@@ -56,6 +56,39 @@ TEST_F(SourceTest, StopEndsEverySoundOfTheSourceAtOnce) {
     EXPECT_EQ(Audio::playingCount(), 1);
 }
 
+// Sources keep count of their sounds so that stopping a silent one costs nothing: the count
+// must follow restarts, sounds that end by themselves and sounds taken to make room.
+TEST_F(SourceTest, StopStillFindsEverySoundAfterRestartsEndingsAndEvictions) {
+    AudioSource& a = source(tone(0.1f));
+    AudioSource& b = source(tone(5));
+    a.play();
+    a.play();  // restarted: one voice, not two
+    frames(12);  // 0.2 s: over by itself
+    EXPECT_FALSE(a.isPlaying());
+    a.stop();
+    b.play();
+    b.stop();
+    EXPECT_FALSE(b.isPlaying());
+
+    const int n = Audio::channelCount();
+    auto hit = tone(static_cast<float>(n) / 60 + 1);  // still sounding when the last one starts
+    a.playOneShot(hit);  // the oldest sound of a full mixer
+    frames(1);
+    a.playOneShot(hit);
+    frames(1);
+    for (int i = 2; i < n; ++i) {
+        source().playOneShot(hit);
+        frames(1);
+    }
+    EXPECT_EQ(Audio::playingCount(), n);
+    b.playOneShot(hit);  // takes the place of a's first one-shot
+    EXPECT_EQ(a.playingCount(), 1);
+    a.stop();
+    EXPECT_EQ(a.playingCount(), 0);
+    EXPECT_EQ(b.playingCount(), 1);
+    EXPECT_EQ(Audio::playingCount(), n - 1);
+}
+
 TEST_F(SourceTest, LoopingSourceKeepsPlaying) {
     AudioSource& s = source(tone(0.25f), true);
     s.play();

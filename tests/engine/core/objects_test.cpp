@@ -89,6 +89,57 @@ TEST_F(Objects, TagIndexKeepsSceneOrderThroughRemovalsAndRetags) {
     EXPECT_EQ(world.findOneWithTag("Enemy"), all[3]);
 }
 
+// The count of a tag is kept as things change rather than counted when asked: after every
+// kind of change it must still be what finding them all returns.
+TEST_F(Objects, TagCountsFollowEveryChangeOfActivityTagAndLife) {
+    auto expectInStep = [&](const char* after) {
+        for (const char* tag : {"Knight", "Enemy"})
+            EXPECT_EQ(world.countWithTag(tag), world.findWithTag(tag).size()) << tag << " after " << after;
+    };
+    Object& camp = world.createObject("camp");
+    camp.setActive(false);
+    Object& a = world.createObject("a");
+    Object& b = world.createObject("b", &camp);  // under an inactive parent
+    Object& c = world.createObject("c", &b);
+    for (Object* o : {&a, &b, &c}) o->setTag("Knight");
+    expectInStep("tagging under an inactive parent");
+    EXPECT_EQ(world.countWithTag("Knight"), 1u);
+    camp.setActive(true);
+    expectInStep("the parent switched on");
+    EXPECT_EQ(world.countWithTag("Knight"), 3u);
+    b.setActive(false);
+    expectInStep("a middle object switched off");
+    c.setTag("Enemy");  // re-tagged while hidden
+    b.setActive(true);
+    expectInStep("re-tagged while hidden, then shown");
+    EXPECT_EQ(world.countWithTag("Enemy"), 1u);
+    c.setTag("Enemy");  // the same tag again
+    expectInStep("the same tag set again");
+
+    Object& late = world.createObject("late", &camp);  // a new child of a live parent
+    late.setTag("Enemy");
+    world.destroy(a);
+    expectInStep("a destruction queued");
+    EXPECT_EQ(world.countWithTag("Knight"), 1u);
+    world.destroy(late, 1.f);
+    world.destroy(camp);  // its children go at the end of the frame
+    expectInStep("the parent's destruction queued");
+    world.frame(0.02f);
+    expectInStep("the frame's destructions");
+    EXPECT_EQ(world.countWithTag("Knight"), 0u);
+    EXPECT_EQ(world.countWithTag("Enemy"), 0u);
+
+    Object& d = world.createObject("d");
+    d.setTag("Enemy");
+    world.destroy(d, 0.5f);
+    world.frame(0.3f);
+    expectInStep("a timed destruction not due yet");
+    EXPECT_EQ(world.countWithTag("Enemy"), 1u);
+    world.frame(0.3f);
+    expectInStep("a timed destruction done");
+    EXPECT_EQ(world.countWithTag("Enemy"), 0u);
+}
+
 TEST_F(Objects, FindByNameAndPathAndChild) {
     Object& canvas = world.createObject("Canvas");
     Object& panel = world.createObject("Panel", &canvas);

@@ -22,6 +22,9 @@ struct Scene {
     bool lattice;       // every unit on a 2 m lattice: distances tie everywhere
     bool spread;        // melee knights in spread mode
     int checkEvery;     // the literal scan is slow: compare every n-th choice in big scenes
+    // The armies in ranks on either side of a gap, as a battle opens: late spread choosers
+    // find every near enemy taken and must look across most of the other army.
+    bool ranks = false;
 };
 
 class TargetSearchAgrees : public testing_support::BattleWorld, public testing::WithParamInterface<Scene> {
@@ -39,6 +42,11 @@ protected:
     }
 
     Vec3 place(const Scene& s, int i, int side) {
+        if (s.ranks) {
+            const int files = 25;
+            return {(side == 0 ? 1.f : -1.f) * (6 + 2.f * static_cast<float>(i / files)), 0,
+                    2.f * static_cast<float>(i % files) - files};
+        }
         if (s.lattice) {
             // Both armies on one lattice, interleaved, so many enemies lie equally far.
             const int n = 2 * i + side, columns = 41;
@@ -107,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TargetSearchAgrees,
                                          Scene{"random_spread", 600, 400, false, true, 1},
                                          Scene{"random_plain_4000", 2000, 2000, false, false, 13},
                                          Scene{"lattice_plain_4000", 2000, 2000, true, false, 13},
-                                         Scene{"random_spread_4000", 2400, 1600, false, true, 97}),
+                                         Scene{"random_spread_4000", 2400, 1600, false, true, 97},
+                                         Scene{"ranks_spread", 700, 500, false, true, 3, true},
+                                         Scene{"ranks_spread_4000", 2000, 2000, false, true, 41, true},
+                                         Scene{"ranks_plain_4000", 2000, 2000, false, false, 41, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using TargetSearchBasics = TargetSearchAgrees;
