@@ -161,7 +161,7 @@ private:
     btTransform objectPose(const Entry& e);
 
     void syncBeforeStep();
-    [[gnu::always_inline]] void prefetchEntry(size_t i, int stage) const;
+    [[gnu::always_inline]] inline void prefetchEntry(size_t i, int stage) const;  // scene_step.cpp only
     // Brings one entry up to its object, its colliders' fields and its Rigidbody's settings.
     void sync(Entry& e);
     // Entries made since the last step are brought up to date before a query: their fields
