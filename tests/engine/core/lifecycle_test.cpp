@@ -150,8 +150,11 @@ TEST_F(Lifecycle, PrefetchRoundsComeInOrderBeforeEachPhysicsStep) {
             last = at;
             ++seen;
         }
-        if (k % 3 == 2) EXPECT_EQ(seen, 0) << id;
-        if (k % 3 != 2 && k >= n / 2) EXPECT_EQ(seen, Component::kPrefetchRounds) << id;  // well into the list
+        if (k % 3 == 2) {
+            EXPECT_EQ(seen, 0) << id;
+        } else if (k >= n / 2) {
+            EXPECT_EQ(seen, Component::kPrefetchRounds) << id;  // well into the list
+        }
     }
 }
 
