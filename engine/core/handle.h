@@ -27,7 +27,7 @@ public:
         return s.generation == id.generation ? s.ptr : nullptr;
     }
     // Asks for the memory of `id`'s slot ahead of a look-up.
-    static void prefetch(Id id) {
+    [[gnu::always_inline]] static void prefetch(Id id) {
         if (table_ && id.index < table_->size()) __builtin_prefetch(table_->data() + id.index);
     }
     static size_t liveCount();

@@ -9,7 +9,6 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "engine/core/prefetch.h"
 
 namespace engine {
 
@@ -175,7 +174,7 @@ public:
     uint32_t attachCount() const { return attachCount_; }
     // Ahead of asking a kept look-up again (see CachedComponent), which reads this count
     // whenever the component looked for is missing.
-    void prefetchAttachCount() const { __builtin_prefetch(&attachCount_); }
+    [[gnu::always_inline]] void prefetchAttachCount() const { __builtin_prefetch(&attachCount_); }
 
 private:
     friend class World;

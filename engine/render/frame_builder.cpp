@@ -69,7 +69,6 @@ float largestScale(const Mat4& m) {
     return std::sqrt(std::max(a, std::max(b, c)));
 }
 
-
 }  // namespace
 
 void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
@@ -96,9 +95,9 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
         const Vec3 centre = transformPoint(m, mesh->boundsCenter);
         const float radius = mesh->boundsRadius * largestScale(m);
         const Material* material = r.material;
-        const Shader shader = r.shader.set ? r.shader.shader : material ? material->shaderId() : Shader::Standard;
+        const Shader shader = shaderOf(r.shader, material);
         const Texture* texture = material ? material->texture.get() : nullptr;
-        const Vec4 color = (r.color.set ? r.color.color : material ? material->color : Color::white()).vec();
+        const Vec4 color = colorOf(r.color, material).vec();
         const bool visible = frustum.sees(centre, radius);
         if (isTransparent(shader)) {
             if (!visible) continue;

@@ -72,4 +72,13 @@ public:
     static void reflect(TypeBuilder<Material>& t);
 };
 
+// What a renderer draws with: its own choice when set, else its material's (white and
+// Standard without one).
+inline Color colorOf(const ColorChoice& own, const Material* material) {
+    return own.set ? own.color : material ? material->color : Color::white();
+}
+inline Shader shaderOf(const ShaderChoice& own, const Material* material) {
+    return own.set ? own.shader : material ? material->shaderId() : Shader::Standard;
+}
+
 }  // namespace engine

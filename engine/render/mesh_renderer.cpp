@@ -60,20 +60,14 @@ void MeshRenderer::onDisable() {
     listIndex_ = -1;
 }
 
-Color MeshRenderer::getColor() const {
-    if (color_.set) return color_.color;
-    return material_ ? material_->color : Color::white();
-}
+Color MeshRenderer::getColor() const { return colorOf(color_, material_.get()); }
 
 void MeshRenderer::setColor(const Color& c) {
     color_ = {c, true};
     publish();
 }
 
-Shader MeshRenderer::shaderId() const {
-    if (shader_.set) return shader_.shader;
-    return material_ ? material_->shaderId() : Shader::Standard;
-}
+Shader MeshRenderer::shaderId() const { return shaderOf(shader_, material_.get()); }
 
 void MeshRenderer::setShader(Shader s) {
     shader_ = {s, true};

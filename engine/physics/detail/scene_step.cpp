@@ -68,8 +68,9 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
     switch (stage) {
         case 0: prefetchRange(&e, kEntryHotBytes); break;
         case 1:
-            // The object from its layer on: pose, parent, scale and pose version.
-            prefetchRange(reinterpret_cast<const char*>(e.object) + 64, sizeof(Object) - 64);
+            // The object's layer, then its pose, parent, scale, pose version and matrix.
+            e.object->prefetchActivity();
+            e.object->prefetchWorldMatrix();
             if (e.body) __builtin_prefetch(e.body->object.get());
             __builtin_prefetch(e.statics.data());
             break;
