@@ -8,6 +8,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/content/content.h"
+#include "engine/core/large_pages.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
@@ -68,6 +69,7 @@ inline BattleField standBattle(engine::World& world, engine::nav::NavigationSyst
     world.frame(1.f / 60);
     for (engine::Object* u : b.units) b.placement->enableUnit(u);
     world.frame(0);  // set-up of every unit
+    engine::gatherIntoLargePagesAndSay("as the battle starts");  // as the game does then
     return b;
 }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/content.h"
+#include "engine/core/large_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -178,6 +179,7 @@ void AutoBattle::startBattle() {
     }
     startTime_ = engine::gameClock().time;
     startFrame_ = static_cast<long>(engine::gameClock().frameCount);
+    engine::gatherIntoLargePagesAndSay("as the battle starts");
 }
 
 void AutoBattle::update() {

@@ -127,6 +127,7 @@ void CharacterPlacement::awake() {
 }
 
 void CharacterPlacement::update() {
+    largePages_.sayWhenDone();
     if (stopped_) return;
     battleUpdate();
     placementUpdate();
