@@ -269,6 +269,12 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
             if (east) east = visitColumn(bx + r) && bx + r + 1 < g.blockCols;
         }
     };
+    // A chooser whose own block holds no one to take (the near enemies all taken) looks by
+    // whole blocks at once.
+    if (!blockOk(static_cast<size_t>(cz / kBlock) * g.blockCols + cx / kBlock)) {
+        visitBlocksBeyond(-1);
+        return best;
+    }
     constexpr int cellRings = 2 * kBlock;
     visit(cx, cz);
     for (int r = 1;; ++r) {
