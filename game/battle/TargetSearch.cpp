@@ -57,9 +57,13 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
             g.cellLeast[cell] = std::min(g.cellLeast[cell], s.count);
             int& block = g.blockLeast[g.blockOf(cell)];
             block = std::min(block, s.count);
-        } else {
+        } else if (s.count - delta <= g.cellLeast[cell]) {
+            // Only a member at its cell's least can raise the cell's, and only a cell at its
+            // block's least the block's.
+            const int before = g.cellLeast[cell];
             recountCell(g, cell);
-            recountBlock(g, g.blockOf(cell));
+            const uint32_t block = g.blockOf(cell);
+            if (g.cellLeast[cell] != before && g.blockLeast[block] == before) recountBlock(g, block);
         }
     }
 }
