@@ -57,9 +57,13 @@ void TargetSearch::addAttacker(const Object& target, int allySide, int delta) {
             g.cellLeast[cell] = std::min(g.cellLeast[cell], s.count);
             int& block = g.blockLeast[g.blockOf(cell)];
             block = std::min(block, s.count);
-        } else {
+        } else if (s.count - delta <= g.cellLeast[cell]) {
+            // Only a member at its cell's least can raise the cell's, and only a cell at its
+            // block's least the block's.
+            const int before = g.cellLeast[cell];
             recountCell(g, cell);
-            recountBlock(g, g.blockOf(cell));
+            const uint32_t block = g.blockOf(cell);
+            if (g.cellLeast[cell] != before && g.blockLeast[block] == before) recountBlock(g, block);
         }
     }
 }
@@ -193,8 +197,8 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
     auto blockDistance = [&](int x0, int x1, int z0, int z1) {
         const float left = g.minX + x0 * g.cellX, right = g.minX + (x1 + 1) * g.cellX;
         const float near = g.minZ + z0 * g.cellZ, far = g.minZ + (z1 + 1) * g.cellZ;
-        const float dx = std::max({0.f, left - from.x, from.x - right});
-        const float dz = std::max({0.f, near - from.z, from.z - far});
+        const float dx = std::max(0.f, std::max(left - from.x, from.x - right));
+        const float dz = std::max(0.f, std::max(near - from.z, from.z - far));
         return dx * dx + dz * dz;
     };
     auto beyondBest = [&](float groundDistanceSq) { return groundDistanceSq > pruneSq; };
@@ -215,39 +219,66 @@ Object* TargetSearch::search(Grid& g, const Vec3& from, BlockOk&& blockOk, CellO
         }
     };
     // Far searches (spread choices late in a choice, when the near enemies are all taken) go
-    // on by rings of whole blocks once `done` rings of cells found nothing: the blocks wholly
-    // inside the cells already visited are passed over.
+    // on by whole blocks once `done` rings of cells found nothing: column of blocks after
+    // column of blocks outwards from the chooser's, the open blocks in each that are outside
+    // the cells already visited, until the next column lies beyond the best.
     auto visitBlocksBeyond = [&](int done) {
-        const int bx = cx / kBlock, bz = cz / kBlock;
-        // Calls fn(block, x0, x1, z0, z1) with the cell range of each block of ring `r`.
-        auto forRing = [&](int r, auto&& fn) {
-            for (int z = std::max(bz - r, 0); z <= std::min(bz + r, g.blockRows - 1); ++z) {
-                const bool edgeRow = z == bz - r || z == bz + r;
-                for (int x = std::max(bx - r, 0); x <= std::min(bx + r, g.blockCols - 1); ++x) {
-                    if (!edgeRow && x != bx - r && x != bx + r) {
-                        x = bx + r - 1;  // on to the ring's far side
-                        continue;
-                    }
-                    const int x0 = x * kBlock, z0 = z * kBlock;
-                    fn(static_cast<size_t>(z) * g.blockCols + x, x0, std::min(x0 + kBlock, g.cols) - 1, z0,
-                       std::min(z0 + kBlock, g.rows) - 1);
-                }
+        auto span = [](int b, int cells) { return std::pair{b * kBlock, std::min(b * kBlock + kBlock, cells) - 1}; };
+        // Squared distances across x to the `n` columns of `width` cells from `first` on (or
+        // across z to rows): a block's, or a cell's, is its column's plus its row's.
+        auto across = [](float* out, int first, int n, int width, int cells, float origin, float size, float at) {
+            for (int i = 0; i < n; ++i) {
+                const int a = first + i * width, b = std::min(a + width, cells);
+                const float d = std::max(0.f, std::max(origin + a * size - at, at - (origin + b * size)));
+                out[i] = d * d;
             }
         };
-        for (int r = 0; bx - r >= 0 || bz - r >= 0 || bx + r < g.blockCols || bz + r < g.blockRows; ++r) {
-            float ring = INFINITY;
-            forRing(r, [&](size_t, int x0, int x1, int z0, int z1) {
-                ring = std::min(ring, blockDistance(x0, x1, z0, z1));
-            });
-            if (beyondBest(ring)) return;
-            forRing(r, [&](size_t b, int x0, int x1, int z0, int z1) {
-                const bool visited = x0 >= cx - done && x1 <= cx + done && z0 >= cz - done && z1 <= cz + done;
-                if (visited || !blockOk(b) || beyondBest(blockDistance(x0, x1, z0, z1))) return;
-                for (int z = z0; z <= z1; ++z)
-                    for (int x = x0; x <= x1; ++x) visit(x, z);
-            });
+        std::vector<float>& rowSq = scratch_.rowSq;
+        rowSq.resize(g.blockRows);
+        across(rowSq.data(), 0, g.blockRows, kBlock, g.rows, g.minZ, g.cellZ, from.z);
+        auto visitColumn = [&](int bx) {
+            float columnSq;
+            const auto [x0, x1] = span(bx, g.cols);
+            across(&columnSq, x0, 1, kBlock, g.cols, g.minX, g.cellX, from.x);
+            if (beyondBest(columnSq)) return false;
+            const bool columnVisited = x0 >= cx - done && x1 <= cx + done;
+            const int nx = x1 - x0 + 1;
+            float cellColumnSq[kBlock], cellRowSq[kBlock];
+            bool columnCells = false;
+            for (int bz = 0; bz < g.blockRows; ++bz) {
+                const size_t b = static_cast<size_t>(bz) * g.blockCols + bx;
+                const auto [z0, z1] = span(bz, g.rows);
+                if (!blockOk(b) || beyondBest(columnSq + rowSq[bz])) continue;
+                if (columnVisited && z0 >= cz - done && z1 <= cz + done) continue;
+                if (!columnCells) across(cellColumnSq, x0, nx, 1, g.cols, g.minX, g.cellX, from.x);
+                columnCells = true;
+                const int nz = z1 - z0 + 1;
+                across(cellRowSq, z0, nz, 1, g.rows, g.minZ, g.cellZ, from.z);
+                for (int z = 0; z < nz; ++z)
+                    for (int x = 0; x < nx; ++x) {
+                        const size_t c = static_cast<size_t>(z0 + z) * g.cols + x0 + x;
+                        if (!cellOk(c) || beyondBest(cellColumnSq[x] + cellRowSq[z])) continue;
+                        for (uint32_t i = g.cellStart[c]; i < g.cellStart[c + 1]; ++i) consider(g.entries[i]);
+                    }
+            }
+            return true;
+        };
+        // The chooser's column is the nearest; then outwards on both sides, where a column
+        // farther than the best ends its side.
+        const int bx = cx / kBlock;
+        if (!visitColumn(bx)) return;
+        bool west = bx > 0, east = bx + 1 < g.blockCols;
+        for (int r = 1; west || east; ++r) {
+            if (west) west = visitColumn(bx - r) && bx - r > 0;
+            if (east) east = visitColumn(bx + r) && bx + r + 1 < g.blockCols;
         }
     };
+    // A chooser whose own block holds no one to take (the near enemies all taken) looks by
+    // whole blocks at once.
+    if (!blockOk(static_cast<size_t>(cz / kBlock) * g.blockCols + cx / kBlock)) {
+        visitBlocksBeyond(-1);
+        return best;
+    }
     constexpr int cellRings = 2 * kBlock;
     visit(cx, cz);
     for (int r = 1;; ++r) {

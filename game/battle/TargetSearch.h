@@ -90,6 +90,11 @@ private:
         int count = 0;
     };
     std::vector<std::vector<Slot>> counts_;
+    // A far search's squared distances across z to each row of blocks, kept between
+    // searches so that they allocate nothing.
+    struct Scratch {
+        std::vector<float> rowSq;
+    } scratch_;
 };
 
 }  // namespace Vexhold

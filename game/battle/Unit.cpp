@@ -39,7 +39,12 @@ bool Unit::hasArcher() const { return archer_.get(object()) != nullptr; }
 
 void Unit::setTarget(Object* target) {
     currentTarget = target;
-    countOnTarget(true);
+    if (target) {
+        // The chase later in this step reads both; they load while the ally count is made.
+        engine::HandlePool::prefetch(currentTarget.id());
+        target->prefetchPose();
+    }
+    countOnTarget(true, target);  // the target just found: no need to look its handle up
 }
 
 void Unit::onEnable() { countOnTarget(true); }

@@ -72,6 +72,7 @@ private:
     engine::Sequence dieSequence();
     void setTarget(engine::Object* target);
     void countOnTarget(bool counted);
+    void countOnTarget(bool counted, engine::Object* target);  // `target`: currentTarget's object
     void updateHealthBar();
     void move();
     void leaveAttack();

@@ -25,9 +25,11 @@ int Unit::attackersFrom(const std::string& attackerTag) const {
     return s ? s->attackers(object(), s->sideId(attackerTag)) : 0;
 }
 
-void Unit::countOnTarget(bool counted) {
+void Unit::countOnTarget(bool counted) { countOnTarget(counted, currentTarget.get()); }
+
+void Unit::countOnTarget(bool counted, Object* target) {
     // Only active units without an Archer count as allies on a target.
-    counted = counted && !hasArcher() && object().activeInHierarchy() && currentTarget;
+    counted = counted && target && !hasArcher() && object().activeInHierarchy();
     if (counted == countedOnTarget_ && (!counted || countedTarget_ == currentTarget)) return;
     if (countedOnTarget_) {
         if (Object* old = countedTarget_.get())
@@ -38,7 +40,7 @@ void Unit::countOnTarget(bool counted) {
     if (counted && object().world()) {
         TargetSearch& s = search();
         countedSide_ = s.sideId(object().tag());
-        s.addAttacker(*currentTarget, countedSide_, +1);
+        s.addAttacker(*target, countedSide_, +1);
         countedOnTarget_ = true;
         countedTarget_ = currentTarget;
     }

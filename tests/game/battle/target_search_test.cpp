@@ -25,6 +25,9 @@ struct Scene {
     // The armies in ranks on either side of a gap, as a battle opens: late spread choosers
     // find every near enemy taken and must look across most of the other army.
     bool ranks = false;
+    // Ranks with the knights split on both flanks of the enemy army: far choosers look
+    // both ways along the field.
+    bool flanks = false;
 };
 
 class TargetSearchAgrees : public testing_support::BattleWorld, public testing::WithParamInterface<Scene> {
@@ -44,8 +47,14 @@ protected:
     Vec3 place(const Scene& s, int i, int side) {
         if (s.ranks) {
             const int files = 25;
-            return {(side == 0 ? 1.f : -1.f) * (6 + 2.f * static_cast<float>(i / files)), 0,
-                    2.f * static_cast<float>(i % files) - files};
+            if (s.flanks && side == 0 && i % 2 == 1) {
+                // Beyond the enemy army's last rank (its depth is s.enemies / files ranks).
+                const float behind = 6 + 2.f * static_cast<float>(s.enemies / files) + 6;
+                return {-(behind + 2.f * static_cast<float>(i / 2 / files)), 0, 2.f * static_cast<float>(i / 2 % files) - files};
+            }
+            const int rank = s.flanks && side == 0 ? i / 2 : i;
+            return {(side == 0 ? 1.f : -1.f) * (6 + 2.f * static_cast<float>(rank / files)), 0,
+                    2.f * static_cast<float>(rank % files) - files};
         }
         if (s.lattice) {
             // Both armies on one lattice, interleaved, so many enemies lie equally far.
@@ -118,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TargetSearchAgrees,
                                          Scene{"random_spread_4000", 2400, 1600, false, true, 97},
                                          Scene{"ranks_spread", 700, 500, false, true, 3, true},
                                          Scene{"ranks_spread_4000", 2000, 2000, false, true, 41, true},
-                                         Scene{"ranks_plain_4000", 2000, 2000, false, false, 41, true}),
+                                         Scene{"ranks_plain_4000", 2000, 2000, false, false, 41, true},
+                                         Scene{"flanks_spread", 900, 600, false, true, 3, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using TargetSearchBasics = TargetSearchAgrees;
