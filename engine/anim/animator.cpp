@@ -55,11 +55,6 @@ bool Animator::prepare() {
     poseDirty_ = true;
     return true;
 }
-void Animator::prefetchFrameState() const {
-    // From the start of the component up to the members a frame does not read.
-    const auto* begin = reinterpret_cast<const char*>(this);
-    prefetchRange(begin, static_cast<size_t>(reinterpret_cast<const char*>(&preparedRef_) - begin));
-}
 
 void Animator::onEnable() {
     prepare();

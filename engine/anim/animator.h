@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 
 namespace engine {
 class Animatable;
@@ -52,7 +53,9 @@ private:
     mutable int index_ = -1;
 };
 
-class Animator : public Component {
+// Aligned so that what advance() reads, the members up to the inline parameter values,
+// takes the component's first three cache lines.
+class alignas(64) Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
     float speed = 1;
@@ -89,8 +92,12 @@ public:
     // Advances by `dt` seconds of scaled game time, fires events, takes transitions and
     // writes the pose. Called by AnimationSystem.
     void advance(float dt);
-    // Asks for the memory advance() and the parameter calls read, ahead of them.
-    void prefetchFrameState() const;
+    // Asks for the memory advance() and the parameter calls read, ahead of them: from the
+    // start of the component to the end of the inline parameter values.
+    [[gnu::always_inline]] void prefetchFrameState() const {
+        const auto* begin = reinterpret_cast<const char*>(this);
+        prefetchRange(begin, static_cast<size_t>(static_cast<const char*>(values_.endOfInline()) - begin));
+    }
 
     void onEnable() override;
     static void reflect(TypeBuilder<Animator>& t);

@@ -28,6 +28,8 @@ public:
     size_t size() const { return size_; }
     ParameterValue& operator[](size_t i) { return size_ > kInline ? heap_[i] : inline_[i]; }
     const ParameterValue& operator[](size_t i) const { return size_ > kInline ? heap_[i] : inline_[i]; }
+    // Where what a frame reads of a handful of values ends.
+    const void* endOfInline() const { return &heap_; }
 
 private:
     std::array<ParameterValue, kInline> inline_{};

@@ -23,7 +23,9 @@ namespace nav {
 class NavigationSystem;
 }
 
-class NavMeshAgent : public Component {
+// Aligned so that what the navigation system reads every frame, the fields up to
+// `arrivedFor_`, takes the component's first two cache lines.
+class alignas(64) NavMeshAgent : public Component {
 public:
     float speed = 3.5f;          // top speed, units per second
     float acceleration = 8.f;    // units per second squared
@@ -67,12 +69,12 @@ private:
     bool stopped_ = false;
 
     // Kept by the navigation system.
+    bool joinTried_ = false;    // a failure to join was reported already
+    bool wantsPath_ = false;    // a destination is set and not yet reached
     nav::NavigationSystem* system_ = nullptr;  // the system listing it, while it does
     int crowdIndex_ = -1;       // slot in the crowd, -1 when off the mesh
     int listIndex_ = -1;        // place in the system's list of enabled agents
     bool walkingOnMesh_ = false;  // the crowd's state of it after its last update (or joining)
-    bool joinTried_ = false;    // a failure to join was reported already
-    bool wantsPath_ = false;    // a destination is set and not yet reached
     bool destinationChanged_ = false;
     bool arrived_ = false;
     bool requestFailed_ = false;  // reported once until a request succeeds
@@ -80,7 +82,6 @@ private:
     Vec3 destination_{0};
     Vec3 requested_{0};         // the target the crowd walks to
     Vec3 arrivedFor_{0};        // the destination reached last
-    Vec3 placed_{0};            // where the system last put the object
     bool lifted_ = false;       // other code (a blow, physics) holds the object above the mesh
     float liftedIdle_ = 0;      // seconds since other code last moved the lifted object
 };

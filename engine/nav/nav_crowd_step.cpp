@@ -140,22 +140,23 @@ void NavigationSystem::Impl::setSpeed(NavMeshAgent& a, dtCrowdAgent& ag) {
     }
 }
 
-void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt) {
-    a.walkingOnMesh_ = ag.state == DT_CROWDAGENT_STATE_WALKING;
-    if (a.stopped_) {
+void NavigationSystem::Impl::settle(NavMeshAgent& a, AgentWalkState& w, dtCrowdAgent& ag, float dt) {
+    if (const bool walkingNow = ag.state == DT_CROWDAGENT_STATE_WALKING; walkingNow != w.walkingOnMesh)
+        setWalkingOnMesh(a, walkingNow);
+    if (w.stopped) {
         // Held in place: whoever pushed it, it goes back.
         float f[3];
-        toFloats(heldAt[a.crowdIndex_], f);
+        toFloats(heldAt[w.crowdIndex], f);
         ag.corridor.movePosition(f, query.get(), &filter);
         dtVcopy(ag.npos, ag.corridor.getPos());
         dtVset(ag.vel, 0, 0, 0);
         dtVset(ag.nvel, 0, 0, 0);
     }
-    if (a.wantsPath_ && !a.arrived_ && !a.destinationChanged_ && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+    if (w.seeksArrival && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
         // The crowd has no stopping distance: arrived is when the end of the path is in reach.
         bool endKnown = false;
         const float left = pathLength(ag, endKnown);
-        const float reach = reachOf(a);
+        const float reach = w.reach;
         if (endKnown && left <= reach && withinStoppingDistance(a, ag, a.destination_)) {
             const bool stale = !withinReach(a, toVec(ag.npos), a.destination_) &&
                                glm::distance(a.destination_, a.requested_) > 0.01f;
@@ -163,7 +164,7 @@ void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt)
                 // The destination moved on since the path was made: catch up rather than stop.
                 if (!slideTarget(a, ag, a.destination_)) requestPath(a, a.destination_);
             } else {
-                crowd->resetMoveTarget(a.crowdIndex_);
+                crowd->resetMoveTarget(w.crowdIndex);
                 dtVset(ag.vel, 0, 0, 0);
                 dtVset(ag.nvel, 0, 0, 0);
                 dtVset(ag.dvel, 0, 0, 0);
@@ -173,37 +174,38 @@ void NavigationSystem::Impl::settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt)
         }
     }
 
+    Object& o = *w.object;
     Vec3 np = toVec(ag.npos);
     // An object thrown up by other code (a blow on a body) keeps its height while that code
     // keeps moving it; left alone for a moment, it is put back on the surface.
-    if (a.lifted_) {
+    if (w.lifted) {
         a.liftedIdle_ += dt;
         if (a.liftedIdle_ > kLiftHold)
             a.lifted_ = false;
         else
-            np.y = std::max(np.y, a.object().position().y);
+            np.y = std::max(np.y, o.position().y);
     }
-    if (np != a.placed_) {
-        a.object().setPosition(np);
-        a.placed_ = np;
+    if (np != w.placed) {
+        o.setPosition(np);
+        w.placed = np;
     }
     const Vec3 v = toVec(ag.vel);
-    if (v.x * v.x + v.z * v.z > 0.01f && a.angularSpeed > 0) {
+    if (v.x * v.x + v.z * v.z > 0.01f && w.angularSpeed > 0) {
         // Turn about the vertical toward the walk, at most angularSpeed.
-        Object& o = a.object();
         const Quat q = o.rotation();
         const Vec3 f = q * vec::forward;
         const float turn = std::atan2(f.z * v.x - f.x * v.z, f.x * v.x + f.z * v.z);
-        const float maxTurn = glm::radians(a.angularSpeed) * dt;
+        const float maxTurn = glm::radians(w.angularSpeed) * dt;
         if (std::abs(turn) > 1e-4f) o.setRotation(glm::angleAxis(std::clamp(turn, -maxTurn, maxTurn), vec::up) * q);
     }
 }
 
 void NavigationSystem::followObject(NavMeshAgent& a) {
     Impl& m = *impl_;
+    Vec3& placedAt = m.agents.state(a.listIndex_).placed;
     const Vec3 pos = a.object().position();
-    if (glm::distance(pos, a.placed_) <= 1e-3f || !finite(pos)) return;
-    if (glm::distance(pos, a.placed_) < kFollowReach) {
+    if (glm::distance(pos, placedAt) <= 1e-3f || !finite(pos)) return;
+    if (glm::distance(pos, placedAt) < kFollowReach) {
         // A small move by other code: slide there along the mesh, staying on its surface.
         dtCrowdAgent& ag = *m.crowd->getEditableAgent(a.crowdIndex_);
         float f[3];
@@ -214,8 +216,8 @@ void NavigationSystem::followObject(NavMeshAgent& a) {
         a.lifted_ = pos.y > placed.y + kLiftTolerance;
         a.liftedIdle_ = 0;
         if (a.lifted_) placed.y = pos.y;
-        a.placed_ = placed;
-        a.object().setPosition(a.placed_);
+        placedAt = placed;
+        a.object().setPosition(placedAt);
         return;
     }
     // A jump: the agent is put down there, still heading for its destination.
@@ -243,7 +245,7 @@ void NavigationSystem::frameUpdate(float dt) {
     m.walkingLastFrame = m.walkingNow;
     m.walkingNow = 0;
     for (size_t i = 0; i < m.agents.size(); ++i) {
-        m.prefetchAhead(i);
+        m.prefetchBeforeCrowd(i);
         NavMeshAgent& a = *m.agents[i];
         if (a.crowdIndex_ < 0 && !a.joinTried_) join(a);
         if (a.crowdIndex_ < 0) continue;
@@ -252,6 +254,7 @@ void NavigationSystem::frameUpdate(float dt) {
         dtCrowdAgent& ag = *m.crowd->getEditableAgent(a.crowdIndex_);
         m.takeDestination(a, ag, budget);
         m.setSpeed(a, ag);
+        Impl::noteForSettle(a, m.agents.state(i));
     }
 
     const int steps = std::min(kMaxCrowdSteps, std::max(1, static_cast<int>(std::ceil(dt / kMaxCrowdStep))));
@@ -260,9 +263,9 @@ void NavigationSystem::frameUpdate(float dt) {
     m.stats.lastCrowdMilliseconds = millisecondsSince(crowdStart);
 
     for (size_t i = 0; i < m.agents.size(); ++i) {
-        m.prefetchAhead(i);
-        NavMeshAgent* a = m.agents[i];
-        if (a->crowdIndex_ >= 0) m.settle(*a, *m.crowd->getEditableAgent(a->crowdIndex_), dt);
+        m.prefetchAfterCrowd(i);
+        AgentWalkState& w = m.agents.state(i);
+        if (w.crowdIndex >= 0) m.settle(*m.agents[i], w, *m.crowd->getEditableAgent(w.crowdIndex), dt);
     }
     m.stats.lastUpdateMilliseconds = millisecondsSince(t0);
 }

@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/prefetch.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_agent_list.h"
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_flags.h"
 #include "engine/nav/navigation.h"
@@ -62,9 +63,12 @@ inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 
 inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
 
-// How many agents ahead the walks ask for an agent's object and crowd entry (whose
-// addresses are read from the component), and twice as far ahead for the component.
-inline constexpr size_t kPrefetchAhead = 4;
+// How many agents ahead the walks ask for an agent's component, object and crowd entry.
+inline constexpr size_t kPrefetchAhead = 12;
+// Every this many agents the walks ask at once for the first line of each of the next this
+// many agents' components or objects: each lies on its own page of memory, and asked for
+// back to back the processor finds where those pages are side by side rather than one by one.
+inline constexpr size_t kPageBlock = 16;
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -76,7 +80,7 @@ struct NavigationSystem::Impl {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     dtQueryFilter filter;
-    std::vector<NavMeshAgent*> agents;  // every enabled agent, on the mesh or not
+    AgentList agents;                   // every enabled agent, on the mesh or not
     std::vector<Vec3> heldAt;           // per crowd slot: where a stopped agent holds
     NavStats stats;
     int capacity = 0;  // agents the crowd has room for
@@ -103,18 +107,53 @@ struct NavigationSystem::Impl {
         return nearest(p, {radius, radius * 2, radius}, ref, out) || nearest(p, {radius * 10, radius * 20, radius * 10}, ref, out);
     }
 
-    // The second stage of prefetching `a` (see kPrefetchAhead): what its component points to.
-    [[gnu::always_inline]] void prefetchTargets(const NavMeshAgent& a) const {
-        a.object().prefetchPose();
-        if (a.crowdIndex_ < 0) return;
-        const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+    // Ahead of the walk before the crowd's update, now at `i`: what join, followObject,
+    // takeDestination and setSpeed read.
+    [[gnu::always_inline]] void prefetchBeforeCrowd(size_t i) const {
+        if (i % kPageBlock == 0)
+            for (size_t k = i + kPageBlock; k < std::min(i + 2 * kPageBlock, agents.size()); ++k) __builtin_prefetch(agents[k]);
+        if (i + kPrefetchAhead >= agents.size()) return;
+        const size_t k = i + kPrefetchAhead;
+        prefetchRange(agents[k], 128);  // the two lines the walk reads (see NavMeshAgent's alignment)
+        const AgentWalkState& w = agents.state(k);
+        w.object->prefetchPose();
+        if (w.crowdIndex < 0) return;
+        const dtCrowdAgent* ag = crowd->getAgent(w.crowdIndex);
         prefetchRange(ag, offsetof(dtCrowdAgent, boundary));
         prefetchRange(&ag->npos, sizeof(dtCrowdAgent) - offsetof(dtCrowdAgent, npos));
     }
-    // Prefetches for the walk over `agents` now at `i`.
-    [[gnu::always_inline]] void prefetchAhead(size_t i) const {
-        if (i + 2 * kPrefetchAhead < agents.size()) prefetchRange(agents[i + 2 * kPrefetchAhead], sizeof(NavMeshAgent));
-        if (i + kPrefetchAhead < agents.size()) prefetchTargets(*agents[i + kPrefetchAhead]);
+    // Ahead of the walk after it (settle), which reads no component.
+    [[gnu::always_inline]] void prefetchAfterCrowd(size_t i) const {
+        if (i % kPageBlock == 0)
+            for (size_t k = i + kPageBlock; k < std::min(i + 2 * kPageBlock, agents.size()); ++k)
+                __builtin_prefetch(agents.state(k).object);
+        if (i + kPrefetchAhead >= agents.size()) return;
+        const AgentWalkState& w = agents.state(i + kPrefetchAhead);
+        if (w.crowdIndex < 0) return;
+        w.object->prefetchActivity();  // setting a root's position tells its world
+        w.object->prefetchPose();
+        const dtCrowdAgent* ag = crowd->getAgent(w.crowdIndex);
+        __builtin_prefetch(&ag->state);
+        prefetchRange(&ag->npos, offsetof(dtCrowdAgent, params) - offsetof(dtCrowdAgent, npos));
+        if (w.seeksArrival) prefetchRange(&ag->cornerVerts, sizeof(dtCrowdAgent) - offsetof(dtCrowdAgent, cornerVerts));
+        if (w.stopped) __builtin_prefetch(&heldAt[w.crowdIndex]);
+    }
+
+    void setCrowdIndex(NavMeshAgent& a, int index) {
+        a.crowdIndex_ = index;
+        if (a.listIndex_ >= 0) agents.state(a.listIndex_).crowdIndex = index;
+    }
+    void setWalkingOnMesh(NavMeshAgent& a, bool on) {
+        a.walkingOnMesh_ = on;
+        if (a.listIndex_ >= 0) agents.state(a.listIndex_).walkingOnMesh = on;
+    }
+    // What the walk after the crowd's update needs of `a`, read while the walk before has it.
+    static void noteForSettle(const NavMeshAgent& a, AgentWalkState& w) {
+        w.stopped = a.stopped_;
+        w.seeksArrival = a.wantsPath_ && !a.arrived_ && !a.destinationChanged_;
+        w.lifted = a.lifted_;
+        w.reach = std::max(a.stoppingDistance, 0.f) + kArriveTolerance;
+        w.angularSpeed = a.angularSpeed;
     }
 
     dtCrowdAgent* agentOf(const NavMeshAgent& a) const {
@@ -152,8 +191,9 @@ struct NavigationSystem::Impl {
     // Turns a destination set since the last frame into a search, a slide or nothing.
     void takeDestination(NavMeshAgent& a, dtCrowdAgent& ag, int& budget);
     void setSpeed(NavMeshAgent& a, dtCrowdAgent& ag);
-    // After the crowd moved: holding, arriving, and the object following.
-    void settle(NavMeshAgent& a, dtCrowdAgent& ag, float dt);
+    // After the crowd moved: holding, arriving, and the object following. Reads the agent
+    // `a` (at `w`'s place) only when it arrives, is lifted or changes its state on the mesh.
+    void settle(NavMeshAgent& a, AgentWalkState& w, dtCrowdAgent& ag, float dt);
 
     void fillParams(const NavMeshAgent& a, bool moving, float maxSpeed, dtCrowdAgentParams& p) const {
         p.radius = std::max(a.radius, 0.01f);

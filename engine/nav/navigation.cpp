@@ -1,6 +1,7 @@
 #include "engine/nav/navigation.h"
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_crowd_memory.h"
 #include "engine/nav/nav_debug_lines.h"
 #include "engine/nav/nav_gather.h"
 #include "engine/nav/nav_system_state.h"
@@ -97,6 +98,7 @@ bool NavigationSystem::rebuild() {
             break;
     }
     crowd->setObstacleAvoidanceParams(0, &oa);
+    preferLargePages(crowd->getAgent(0), sizeof(dtCrowdAgent) * maxAgents);
 
     m.mesh = std::move(mesh);
     m.query = std::move(query);
@@ -131,9 +133,11 @@ void NavigationSystem::sceneLoaded() {
 
 void NavigationSystem::addAgent(NavMeshAgent& a) {
     if (a.listIndex_ >= 0) return;
-    a.listIndex_ = static_cast<int>(impl_->agents.size());
+    a.listIndex_ = static_cast<int>(impl_->agents.add(&a, &a.object()));
     a.system_ = this;
-    impl_->agents.push_back(&a);
+    AgentWalkState& w = impl_->agents.state(a.listIndex_);
+    w.crowdIndex = a.crowdIndex_;
+    w.walkingOnMesh = a.walkingOnMesh_;
     a.joinTried_ = false;
     a.arrived_ = false;
     if (impl_->crowd) join(a);
@@ -142,11 +146,8 @@ void NavigationSystem::addAgent(NavMeshAgent& a) {
 void NavigationSystem::removeAgent(NavMeshAgent& a) {
     if (a.crowdIndex_ >= 0) leave(a);
     if (a.listIndex_ >= 0) {
-        auto& list = impl_->agents;
         const int i = a.listIndex_;
-        list[i] = list.back();
-        list[i]->listIndex_ = i;
-        list.pop_back();
+        if (NavMeshAgent* moved = impl_->agents.removeAt(i)) moved->listIndex_ = i;
         a.listIndex_ = -1;
         a.system_ = nullptr;
     }
@@ -183,12 +184,12 @@ bool NavigationSystem::join(NavMeshAgent& a) {
         a.joinTried_ = true;
         return false;
     }
-    a.crowdIndex_ = idx;
-    a.walkingOnMesh_ = m.crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_WALKING;
+    m.setCrowdIndex(a, idx);
+    m.setWalkingOnMesh(a, m.crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_WALKING);
     a.joinTried_ = false;
     m.stats.agentsOnMesh++;
     a.object().setPosition(onMesh);
-    a.placed_ = onMesh;
+    m.agents.state(a.listIndex_).placed = onMesh;
     a.arrived_ = false;
     a.adjustments_ = 0;
     if (a.wantsPath_) a.destinationChanged_ = true;
@@ -199,7 +200,7 @@ void NavigationSystem::leave(NavMeshAgent& a) {
     Impl& m = *impl_;
     if (a.crowdIndex_ < 0) return;
     if (m.crowd) m.crowd->removeAgent(a.crowdIndex_);
-    a.crowdIndex_ = -1;
+    m.setCrowdIndex(a, -1);
     m.stats.agentsOnMesh--;
 }
 
@@ -309,7 +310,7 @@ void NavigationSystem::render() {
     for (NavMeshAgent* a : impl_->agents) {
         if (a->crowdIndex_ < 0) continue;
         std::vector<Vec3> path = corners(*a);
-        path.insert(path.begin(), a->placed_);
+        path.insert(path.begin(), impl_->agents.state(a->listIndex_).placed);
         drawPathLines(path);
     }
 }
