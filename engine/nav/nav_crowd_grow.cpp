@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/nav/nav_crowd_memory.h"
 #include "engine/nav/nav_system_state.h"
 
 namespace engine::nav {
@@ -50,7 +49,6 @@ bool NavigationSystem::Impl::growCrowd() {
         log::error(fmt::format("Walkable mesh: no room for a crowd of {} agents", bigger));
         return false;
     }
-    preferLargePages(next->getAgent(0), sizeof(dtCrowdAgent) * bigger);
     for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
         next->setObstacleAvoidanceParams(i, crowd->getObstacleAvoidanceParams(i));
     // The new crowd hands out its slots in order: a free old slot is held by a stand-in

@@ -1,7 +1,6 @@
 #include "engine/nav/navigation.h"
 
 #include "engine/core/log.h"
-#include "engine/nav/nav_crowd_memory.h"
 #include "engine/nav/nav_debug_lines.h"
 #include "engine/nav/nav_gather.h"
 #include "engine/nav/nav_system_state.h"
@@ -98,7 +97,6 @@ bool NavigationSystem::rebuild() {
             break;
     }
     crowd->setObstacleAvoidanceParams(0, &oa);
-    preferLargePages(crowd->getAgent(0), sizeof(dtCrowdAgent) * maxAgents);
 
     m.mesh = std::move(mesh);
     m.query = std::move(query);
