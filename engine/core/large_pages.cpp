@@ -1,6 +1,7 @@
 #include "engine/core/large_pages.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
