@@ -1,10 +1,10 @@
 #include "engine/anim/animation_system.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 
 #include "engine/anim/animator.h"
+#include "engine/core/prefetch.h"
 
 namespace engine::anim {
 
@@ -17,10 +17,6 @@ struct PosesOff {
 // How many animators ahead the walk asks for an animator's object (whose address is read
 // from the animator), and twice as far ahead for the animator itself.
 constexpr size_t kPrefetchAhead = 8;
-// Every this many animators the walk asks at once for the first line of each of the next
-// this many: each lies on its own page of memory, and asked for back to back the processor
-// finds where those pages are side by side rather than one by one.
-constexpr size_t kPageBlock = 16;
 }  // namespace
 
 void setPoseWriting(World& world, bool on) { world.local<PosesOff>().off = !on; }
@@ -70,9 +66,7 @@ void AnimationSystem::animate(float dt) {
     // Animators enabled by an event during this walk join next frame.
     const size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i % kPageBlock == 0)
-            for (size_t k = i + kPageBlock; k < std::min(i + 2 * kPageBlock, n); ++k)
-                if (const Animator* ahead = animators_[k]) __builtin_prefetch(ahead);
+        prefetchPageBlock(i, n, [&](size_t k) { return animators_[k]; });
         if (i + 2 * kPrefetchAhead < n)
             if (const Animator* next = animators_[i + 2 * kPrefetchAhead]) next->prefetchFrameState();
         if (i + kPrefetchAhead < n)

@@ -119,10 +119,8 @@ void say(const LargePageGather& g, std::string_view when) {
 void gatherIntoLargePagesAndSay(const char* when) { say(gatherIntoLargePages(), when); }
 
 void BackgroundLargePageGather::start(std::string when) {
-    if (thread_.joinable()) {
-        if (!done_.load(std::memory_order_acquire)) return;
-        sayWhenDone();
-    }
+    if (running()) return;
+    finish();  // the last gather's line, if it was not said yet
     when_ = std::move(when);
     done_.store(false, std::memory_order_relaxed);
     // The log is the main thread's: the result waits in result_ until it is said there.
@@ -133,9 +131,7 @@ void BackgroundLargePageGather::start(std::string when) {
 }
 
 void BackgroundLargePageGather::sayWhenDone() {
-    if (!thread_.joinable() || !done_.load(std::memory_order_acquire)) return;
-    thread_.join();
-    say(result_, when_);
+    if (!running()) finish();
 }
 
 void BackgroundLargePageGather::finish() {

@@ -2,8 +2,8 @@
 // Moves the memory the process already uses into 2 MB pages where the system allows it.
 // A battle's walks over thousands of objects, bodies and crowd agents touch memory spread
 // over hundreds of megabytes: with 4 KB pages most of those reads also miss the processor's
-// address cache. Asked once the memory is in place (a scene loaded, an army stood), the
-// system copies it into large pages there and then, so no later frame waits for it.
+// address cache. Asked once the memory is in place (both armies stood), the system copies
+// it into large pages there and then, so no later frame waits for it.
 #include <atomic>
 #include <cstddef>
 #include <string>

@@ -65,10 +65,6 @@ inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
 
 // How many agents ahead the walks ask for an agent's component, object and crowd entry.
 inline constexpr size_t kPrefetchAhead = 12;
-// Every this many agents the walks ask at once for the first line of each of the next this
-// many agents' components or objects: each lies on its own page of memory, and asked for
-// back to back the processor finds where those pages are side by side rather than one by one.
-inline constexpr size_t kPageBlock = 16;
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -110,8 +106,7 @@ struct NavigationSystem::Impl {
     // Ahead of the walk before the crowd's update, now at `i`: what join, followObject,
     // takeDestination and setSpeed read.
     [[gnu::always_inline]] void prefetchBeforeCrowd(size_t i) const {
-        if (i % kPageBlock == 0)
-            for (size_t k = i + kPageBlock; k < std::min(i + 2 * kPageBlock, agents.size()); ++k) __builtin_prefetch(agents[k]);
+        prefetchPageBlock(i, agents.size(), [&](size_t k) { return agents[k]; });
         if (i + kPrefetchAhead >= agents.size()) return;
         const size_t k = i + kPrefetchAhead;
         prefetchRange(agents[k], 128);  // the two lines the walk reads (see NavMeshAgent's alignment)
@@ -124,9 +119,7 @@ struct NavigationSystem::Impl {
     }
     // Ahead of the walk after it (settle), which reads no component.
     [[gnu::always_inline]] void prefetchAfterCrowd(size_t i) const {
-        if (i % kPageBlock == 0)
-            for (size_t k = i + kPageBlock; k < std::min(i + 2 * kPageBlock, agents.size()); ++k)
-                __builtin_prefetch(agents.state(k).object);
+        prefetchPageBlock(i, agents.size(), [&](size_t k) { return agents.state(k).object; });
         if (i + kPrefetchAhead >= agents.size()) return;
         const AgentWalkState& w = agents.state(i + kPrefetchAhead);
         if (w.crowdIndex < 0) return;
