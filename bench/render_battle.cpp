@@ -4,6 +4,8 @@
 // cascades. Prints, per frame, the CPU time of preparing the scene (culling, batching and
 // the instance data, every shadow cascade included) and of filling the interface overlay
 // (the health bars), median and worst over the frames measured, and what the frame holds.
+// Beside them, the world's step in the same frames: with a camera, animators write every
+// pose, so the windowed battle's step costs more than the headless one.
 //
 //   taskset -c 3 build/bench_render_battle [units per side ...]     (default: 5000)
 //   BENCH_WARM_SECONDS=2 battle seconds before measuring (the armies meet and bleed)
@@ -114,11 +116,12 @@ void run(int perSide) {
     render::FrameBuilder builder;
     render::CameraFrame frame;
     builder.build(camera, world, frame);  // warm the batches
-    std::vector<double> scene, overlay;
+    std::vector<double> scene, overlay, step;
     size_t elements = 0;
     const int frames = std::getenv("BENCH_FRAMES") ? std::atoi(std::getenv("BENCH_FRAMES")) : 30;
     const bool printFingerprints = std::getenv("BENCH_FINGERPRINT") != nullptr;
     for (int f = 0; f < frames; ++f) {
+        const auto ts = Timer::now();
         world.frame(Clock::fixedDelta);
         const auto t0 = Timer::now();
         builder.build(camera, world, frame);
@@ -127,14 +130,15 @@ void run(int perSide) {
         elements = ui::drawInterface(world, Overlay::instance());
         const auto t2 = Timer::now();
         if (printFingerprints) std::printf("frame %2d fingerprint %016llx\n", f, static_cast<unsigned long long>(fingerprint(frame)));
+        step.push_back(ms(t0 - ts));
         scene.push_back(ms(t1 - t0));
         overlay.push_back(ms(t2 - t1));
     }
     std::vector<double> total(scene.size());
     for (size_t i = 0; i < scene.size(); ++i) total[i] = scene[i] + overlay[i];
-    const Spread s = spreadOf(scene), o = spreadOf(overlay), t = spreadOf(total);
-    std::printf("%5d v %-5d %9.2f %9.2f %11.2f %11.2f %9.2f %9.2f %10u %7u %9zu %10zu %9zu %6d/%d\n", perSide, perSide,
-                s.median, s.worst, o.median, o.worst, t.median, t.worst, frame.renderersDrawn,
+    const Spread s = spreadOf(scene), o = spreadOf(overlay), t = spreadOf(total), w = spreadOf(step);
+    std::printf("%5d v %-5d %9.2f %9.2f %11.2f %11.2f %9.2f %9.2f %9.2f %10u %7u %9zu %10zu %9zu %6d/%d\n", perSide,
+                perSide, s.median, s.worst, o.median, o.worst, t.median, t.worst, w.median, frame.renderersDrawn,
                 render::FrameBuilder::drawCalls(frame), elements, ParticleSystem::showingSystems(world).size(),
                 frame.particles.size(), static_cast<int>(world.countWithTag("Knight")),
                 static_cast<int>(world.countWithTag("Enemy")));
@@ -153,8 +157,8 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {5000};
-    std::printf("%-11s %9s %9s %11s %11s %9s %9s %10s %7s %9s %10s %9s %8s\n", "units", "scene ms", "worst", "overlay ms",
-                "worst", "total ms", "worst", "renderers", "draws", "elements", "effects", "particles", "left K/E");
+    std::printf("%-11s %9s %9s %11s %11s %9s %9s %9s %10s %7s %9s %10s %9s %8s\n", "units", "scene ms", "worst",
+                "overlay ms", "worst", "total ms", "worst", "step ms", "renderers", "draws", "elements", "effects", "particles", "left K/E");
     for (int n : sizes)
         if (n > 0) run(n);
     std::printf("goal: total under 4 ms per frame at 5000 v 5000\n");

@@ -151,19 +151,20 @@ bool Object::isDescendantOf(const Object& other) const {
 
 void Object::rootMoved() { ++world_->layoutVersion_; }
 
-void Object::dirty() {
-    ++poseVersion_;
-    // A dirty object's whole subtree is dirty already: a child only gets clean by computing
-    // its matrix, which cleans its parents first. So nothing below needs a visit (their
-    // versions moved on when they became dirty, and nobody has read their pose since).
-    if (matrixDirty_) return;
-    matrixDirty_ = true;
-    for (auto& c : children_)
-        if (!c->matrixDirty_) c->dirty();
+const Mat4& Object::localToWorld() const {
+    uint64_t chainStamp;
+    return worldMatrix(chainStamp);
 }
 
-const Mat4& Object::localToWorld() const {
-    if (matrixDirty_) {
+const Mat4& Object::worldMatrix(uint64_t& chainStamp) const {
+    const Mat4* parentMatrix = nullptr;
+    chainStamp = poseStamp_;
+    if (parent_) {
+        uint64_t above;
+        parentMatrix = &parent_->worldMatrix(above);
+        chainStamp = std::max(chainStamp, above);
+    }
+    if (matrixStamp_ != chainStamp) {
         // Translation * rotation * scale, composed directly (the renderer asks for tens of
         // thousands of these a frame).
         Mat4 local = glm::mat4_cast(localRot_);
@@ -171,8 +172,8 @@ const Mat4& Object::localToWorld() const {
         local[1] *= localScale_.y;
         local[2] *= localScale_.z;
         local[3] = Vec4(localPos_, 1);
-        world_matrix_ = parent_ ? parent_->localToWorld() * local : local;
-        matrixDirty_ = false;
+        world_matrix_ = parentMatrix ? *parentMatrix * local : local;
+        matrixStamp_ = chainStamp;
     }
     return world_matrix_;
 }

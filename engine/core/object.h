@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects: a name, tag, layer, active flag, a place in a hierarchy, a transform
 // and a list of components.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +45,8 @@ public:
     // the pose, read: walks over thousands of components call these a few items ahead.
     [[gnu::always_inline]] void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
     [[gnu::always_inline]] void prefetchPose() const {
-        // The parent, the local pose, the matrix's dirty flag and the pose version share a
-        // line; the list of children lies just before it.
+        // The parent, the local pose and its stamps share a line; the list of children lies
+        // just before it.
         __builtin_prefetch(&children_);
         __builtin_prefetch(&parent_);
     }
@@ -115,8 +117,13 @@ public:
     Vec3 transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
     Vec3 inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
-    // Grows every time this object's world pose may have changed.
-    uint32_t poseVersion() const { return poseVersion_; }
+    // Grows every time this object's world pose may have changed: the latest tick at which
+    // it or one of its parents was moved or given a new parent.
+    uint64_t poseVersion() const {
+        uint64_t v = poseStamp_;
+        for (const Object* o = parent_; o; o = o->parent_) v = std::max(v, o->poseStamp_);
+        return v;
+    }
     // The same for what localToWorld() reads besides: the renderer's walk over every part.
     [[gnu::always_inline]] void prefetchWorldMatrix() const {
         __builtin_prefetch(&parent_);
@@ -186,7 +193,11 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
-    void dirty();
+    // A new tick for this object's pose: its world matrix, and its descendants', are made
+    // again when next asked for. Nothing below is visited, so moving a unit costs the same
+    // whether or not its parts' matrices were read since.
+    void dirty() { poseStamp_ = ++poseClock_; }
+    const Mat4& worldMatrix(uint64_t& chainStamp) const;
     void rootMoved();
     void refreshActive(bool parentActive);
 
@@ -210,8 +221,12 @@ private:
     Vec3 localPos_{0, 0, 0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable bool matrixDirty_ = true;
-    uint32_t poseVersion_ = 0;
+    // Ticks of one clock that every object shares, so that stamps compare across worlds and
+    // templates: the last change of the local pose or parent, and the latest tick along the
+    // parent chain when world_matrix_ was made (0: never made).
+    uint64_t poseStamp_ = ++poseClock_;
+    mutable uint64_t matrixStamp_ = 0;
+    static inline uint64_t poseClock_ = 0;
     alignas(64) mutable Mat4 world_matrix_{1};
 };
 

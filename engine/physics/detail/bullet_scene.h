@@ -68,7 +68,7 @@ struct Entry {
     // What the last build could not use, reported at the next step or query (fields are
     // often set just after a component is added).
     std::vector<std::pair<Handle<Component>, std::string>> problems;
-    uint32_t poseVersion = 0;  // of the object when physics last put or read it
+    uint64_t poseVersion = 0;  // of the object when physics last put or read it
     int layer = 0;
     Vec3 scale{1, 1, 1};
     bool awake = false;  // the body was awake after the last step

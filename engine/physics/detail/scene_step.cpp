@@ -108,7 +108,7 @@ void BulletScene::sync(Entry& e) {
     bool reshape = e.edited;
     for (size_t k = 0; e.fresh && k < e.colliders.size() && !reshape; ++k)
         reshape = shapeSignature(*e.colliders[k]) != e.signatures[k];
-    const uint32_t version = e.object->poseVersion();
+    const uint64_t version = e.object->poseVersion();
     if (!reshape && version != e.poseVersion)
         reshape = glm::any(glm::greaterThan(glm::abs(e.object->lossyScale() - e.scale), Vec3(1e-5f)));
     if (reshape) {

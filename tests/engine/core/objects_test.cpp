@@ -1,5 +1,7 @@
 // Scene objects: hierarchy, transforms, finding, handles and destruction.
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <functional>
 #include <string>
@@ -35,6 +37,74 @@ TEST_F(Objects, WorldPoseComposesThroughParents) {
     c.setParent(nullptr);  // keeps the world pose
     expectNear(c.position(), {10, 5, 0});
     expectNear(c.eulerAngles(), {0, 90, 0}, 1e-3f);
+}
+
+// World matrices are kept between reads and made again only when the object or a parent
+// moved since. Every step below is followed by reads of the leaf and the middle object,
+// checked against matrices composed afresh from the local poses; the pose version must
+// move exactly when something along the chain changed.
+TEST_F(Objects, WorldMatricesAndPoseVersionsFollowEveryChangeAlongTheChain) {
+    Object& root = world.createObject("root");
+    Object& mid = world.createObject("mid", &root);
+    Object& leaf = world.createObject("leaf", &mid);
+    Object& other = world.createObject("other");
+    auto stand = [&] {
+        mid.setParent(&root, false);
+        leaf.setParent(&mid, false);
+        root.setPosition({0, 0, 0});
+        root.setEulerAngles({0, 0, 0});
+        other.setPosition({0, 0, -7});
+        other.setEulerAngles({0, 30, 0});
+        mid.setLocalPosition({0, 1, 0});
+        mid.setLocalScale({1, 1, 1});
+        leaf.setLocalPosition({1, 0, 0});
+    };
+
+    auto fresh = [](const Object& o) {
+        Mat4 m(1);
+        for (const Object* a = &o; a; a = a->parent())
+            m = glm::translate(Mat4(1), a->localPosition()) * glm::mat4_cast(a->localRotation()) *
+                glm::scale(Mat4(1), a->localScale()) * m;
+        return m;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool leafMoves;
+    };
+    const std::vector<Step> steps = {
+        {"the root moves", [&] { root.setPosition({5, 0, 0}); }, true},
+        {"the root turns", [&] { root.setEulerAngles({0, 90, 0}); }, true},
+        {"the middle grows", [&] { mid.setLocalScale({2, 2, 2}); }, true},
+        {"the leaf moves itself", [&] { leaf.setLocalPosition({0, 0, 3}); }, true},
+        {"nothing happens", [] {}, false},
+        {"the root is set where it is", [&] { root.setPosition(root.position()); }, false},
+        {"the root moves twice", [&] { root.setPosition({1, 2, 3}); root.setPosition({4, 5, 6}); }, true},
+        {"the middle goes under another root", [&] { mid.setParent(&other, false); }, true},
+        {"the new root moves", [&] { other.setPosition({9, 9, 9}); }, true},
+        {"the old root moves", [&] { root.setPosition({-3, 0, 0}); }, false},
+        {"the leaf becomes a root where it stands", [&] { leaf.setParent(nullptr, true); }, true},
+        {"its old parent moves", [&] { other.setPosition({0, 0, 0}); }, false},
+        {"it goes back under the middle", [&] { leaf.setParent(&mid, false); }, true},
+    };
+    for (int readFirst = 0; readFirst < 2; ++readFirst) {
+        // Read before every step, or only after it (then the leaf's matrix is often stale
+        // when its parents move, as with parts no one draws).
+        stand();
+        uint64_t seen = leaf.poseVersion();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + (readFirst ? ", read before" : ", not read before"));
+            if (readFirst) (void)leaf.localToWorld();
+            step.run();
+            EXPECT_EQ(leaf.poseVersion() != seen, step.leafMoves);
+            seen = leaf.poseVersion();
+            for (const Object* o : {&leaf, &mid}) {
+                const Mat4 want = fresh(*o), got = o->localToWorld();
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << o->name();
+            }
+        }
+    }
 }
 
 TEST_F(Objects, EulerAnglesRoundTripInRange) {

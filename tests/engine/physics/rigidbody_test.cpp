@@ -202,6 +202,25 @@ TEST_F(PhysicsBodies, AnObjectMovedByCodeTakesItsBodyAlong) {
     EXPECT_NEAR(body->velocity().x, 1, 1e-4f) << "its velocity is kept";
 }
 
+// A moving child body's pose is written back every step and often read by no one before
+// its parent moves; the parent's move must still carry it, with its velocity kept.
+TEST_F(PhysicsBodies, AParentMovedByCodeTakesItsChildBodyAlong) {
+    Object& root = world.createObject("Ragdoll");
+    root.setPosition({0, 10, 0});
+    Object& part = world.createObject("Part", &root);
+    part.setLocalPosition({0, 1, 0});
+    part.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+    auto& body = part.addComponent<Rigidbody>();
+    body.useGravity = false;
+    body.setVelocity({1, 0, 0});
+    steps(5);  // no one reads the part's pose after these
+    root.setPosition({50, 10, 0});
+    steps(1);
+    EXPECT_NEAR(part.position().x, 50 + 6 * Clock::fixedDelta, 1e-3f);
+    EXPECT_NEAR(part.position().y, 11, 1e-4f);
+    EXPECT_NEAR(body.velocity().x, 1, 1e-4f) << "its velocity is kept";
+}
+
 TEST_F(PhysicsBodies, FrozenRotationIgnoresOffCentrePushes) {
     Object& a = box({0, 10, 0});
     Object& b = box({5, 10, 0});
