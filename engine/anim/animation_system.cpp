@@ -17,6 +17,8 @@ struct PosesOff {
 // How many animators ahead the walk asks for an animator's object (whose address is read
 // from the animator), and twice as far ahead for the animator itself.
 constexpr size_t kPrefetchAhead = 8;
+// How far ahead each round of Animator::prefetchPoseTargets goes, when poses are written.
+constexpr size_t kPoseTargetsAhead[3] = {6, 3, 1};
 }  // namespace
 
 void setPoseWriting(World& world, bool on) { world.local<PosesOff>().off = !on; }
@@ -65,12 +67,17 @@ void AnimationSystem::animate(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     // Animators enabled by an event during this walk join next frame.
     const size_t n = animators_.size();
+    const bool writing = poseWriting(*world_);
     for (size_t i = 0; i < n; ++i) {
         prefetchPageBlock(i, n, [&](size_t k) { return animators_[k]; });
         if (i + 2 * kPrefetchAhead < n)
             if (const Animator* next = animators_[i + 2 * kPrefetchAhead]) next->prefetchFrameState();
         if (i + kPrefetchAhead < n)
             if (const Animator* next = animators_[i + kPrefetchAhead]) next->object().prefetchActivity();
+        if (writing)
+            for (int round = 0; round < 3; ++round)
+                if (const size_t k = i + kPoseTargetsAhead[round]; k < n)
+                    if (const Animator* next = animators_[k]) next->prefetchPoseTargets(round);
         Animator* a = animators_[i];
         if (a && a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
     }

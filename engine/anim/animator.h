@@ -98,6 +98,21 @@ public:
         const auto* begin = reinterpret_cast<const char*>(this);
         prefetchRange(begin, static_cast<size_t>(static_cast<const char*>(values_.endOfInline()) - begin));
     }
+    // The same for what writing the pose reads, in three rounds a few animators apart, each
+    // needing the one before to have arrived: the list of targets and the values written,
+    // then the targets' handle slots, then the local pose of each target object.
+    [[gnu::always_inline]] void prefetchPoseTargets(int round) const {
+        if (round == 0) {
+            if (targets_.empty()) return;
+            prefetchRange(targets_.data(), targets_.size() * sizeof(Target));
+            if (!toValues_.empty()) prefetchRange(toValues_.data(), toValues_.size() * sizeof(float));
+        } else if (round == 1) {
+            for (const Target& t : targets_) HandlePool::prefetch(t.object.id());
+        } else {
+            for (const Target& t : targets_)
+                if (const Object* o = t.object.get()) o->prefetchLocalPose();
+        }
+    }
 
     void onEnable() override;
     static void reflect(TypeBuilder<Animator>& t);

@@ -50,6 +50,8 @@ public:
         __builtin_prefetch(&children_);
         __builtin_prefetch(&parent_);
     }
+    // Just the line that setting the local pose writes.
+    [[gnu::always_inline]] void prefetchLocalPose() const { __builtin_prefetch(&parent_); }
     // Survive scene loads (roots only; a child is moved to the root first).
     void keepAcrossScenes();
     bool keptAcrossScenes() const { return persistent_; }
