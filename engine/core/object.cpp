@@ -151,31 +151,16 @@ bool Object::isDescendantOf(const Object& other) const {
 
 void Object::rootMoved() { ++world_->layoutVersion_; }
 
-const Mat4& Object::localToWorld() const {
-    uint64_t chainStamp;
-    return worldMatrix(chainStamp);
-}
-
-const Mat4& Object::worldMatrix(uint64_t& chainStamp) const {
-    const Mat4* parentMatrix = nullptr;
-    chainStamp = poseStamp_;
-    if (parent_) {
-        uint64_t above;
-        parentMatrix = &parent_->worldMatrix(above);
-        chainStamp = std::max(chainStamp, above);
-    }
-    if (matrixStamp_ != chainStamp) {
-        // Translation * rotation * scale, composed directly (the renderer asks for tens of
-        // thousands of these a frame).
-        Mat4 local = glm::mat4_cast(localRot_);
-        local[0] *= localScale_.x;
-        local[1] *= localScale_.y;
-        local[2] *= localScale_.z;
-        local[3] = Vec4(localPos_, 1);
-        world_matrix_ = parentMatrix ? *parentMatrix * local : local;
-        matrixStamp_ = chainStamp;
-    }
-    return world_matrix_;
+void Object::remakeWorldMatrix(uint64_t stamp) const {
+    // Translation * rotation * scale, composed directly (the renderer asks for tens of
+    // thousands of these a frame).
+    Mat4 local = glm::mat4_cast(localRot_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPos_, 1);
+    world_matrix_ = parent_ ? parent_->localToWorld() * local : local;
+    matrixStamp_ = stamp;
 }
 
 Vec3 Object::position() const {

@@ -114,7 +114,11 @@ public:
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
     void rotate(const Vec3& eulerDegrees, bool worldSpace = false);
 
-    const Mat4& localToWorld() const;
+    const Mat4& localToWorld() const {
+        const uint64_t stamp = poseVersion();
+        if (matrixStamp_ != stamp) remakeWorldMatrix(stamp);
+        return world_matrix_;
+    }
     Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     Vec3 transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
     Vec3 inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
@@ -199,7 +203,8 @@ private:
     // again when next asked for. Nothing below is visited, so moving a unit costs the same
     // whether or not its parts' matrices were read since.
     void dirty() { poseStamp_ = ++poseClock_; }
-    const Mat4& worldMatrix(uint64_t& chainStamp) const;
+    // Makes world_matrix_ from the parent's and the local pose, as of `stamp`.
+    void remakeWorldMatrix(uint64_t stamp) const;
     void rootMoved();
     void refreshActive(bool parentActive);
 
