@@ -3,11 +3,15 @@
 // at the same depth keeping the order they came in (exactly what a stable sort on
 // `a.depth > b.depth` gives), by three radix passes over the depth's bits instead of
 // comparisons. Depths that are not numbers fall back to the comparison sort.
+//
+// And the order of the few particles of one system: the order std::sort gives on
+// `a.first > b.first`, which particle frames have always been drawn in.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace engine::render {
@@ -60,6 +64,35 @@ void sortFarthestFirst(std::vector<Item>& items, std::vector<Item>& scratch, std
     }
     // Three passes: the result lies in the scratch.
     if (from != items.data()) std::copy(from, from + n, items.data());
+}
+
+// A particle's depth and its place among its system's particles.
+using ParticleDepth = std::pair<float, uint32_t>;
+
+// Sorts `n` particles farthest first, leaving them exactly where std::sort would (which
+// is not a stable sort: the order of equal depths and of depths that are not numbers is
+// its own). Below seventeen items std::sort is an insertion sort, done here without the
+// call's set-up: systems hold a few particles each, and a frame sorts thousands of them.
+inline void sortParticlesFarthestFirst(ParticleDepth* items, size_t n) {
+    constexpr size_t kInsertionSortMost = 16;
+    if (n > kInsertionSortMost) {
+        std::sort(items, items + n, [](const ParticleDepth& a, const ParticleDepth& b) { return a.first > b.first; });
+        return;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const ParticleDepth item = items[i];
+        if (item.first > items[0].first) {
+            std::move_backward(items, items + i, items + i + 1);
+            items[0] = item;
+            continue;
+        }
+        size_t at = i;
+        while (item.first > items[at - 1].first) {
+            items[at] = items[at - 1];
+            --at;
+        }
+        items[at] = item;
+    }
 }
 
 }  // namespace engine::render

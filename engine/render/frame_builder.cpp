@@ -194,6 +194,8 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         addRenderers(*table, Frustum(out.viewProjection), shadows, casterLo, casterHi, out);
 
     // Particle systems join the transparent objects, placed by where their particles are.
+    // Each system's particles are sorted back to front as they are read, so that the
+    // scratch holds every system's drawable sprites in drawing order, ready to copy.
     particleScratch_.clear();
     const std::vector<ParticleSystem*>& showing = ParticleSystem::showingSystems(world);
     for (size_t s = 0; s < showing.size(); ++s) {
@@ -212,22 +214,43 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         }
         const ParticleSystem* ps = showing[s];
         const auto& parts = ps->particles();
-        const uint32_t first = static_cast<uint32_t>(particleScratch_.size());
+        const size_t n = parts.size();
+        if (particleOrder_.size() < n) particleOrder_.resize(n);
+        ParticleDepth* order = particleOrder_.data();
+        // worldPosition(), with the object's matrix looked up once for the whole system.
+        const Mat4* local = ps->simulationSpace == ParticleSpace::Local && ps->object().live() ? &ps->object().localToWorld() : nullptr;
+        auto worldPosition = [local](const ParticleSystem::Particle& p) { return local ? Vec3(*local * Vec4(p.position, 1)) : p.position; };
         Vec3 sum(0);
-        for (const auto& p : parts) {
-            const Vec3 w = ps->worldPosition(p);
+        for (size_t i = 0; i < n; ++i) {
+            const auto& p = parts[i];
             sum += p.position;
-            particleScratch_.push_back({glm::dot(w - out.position, out.forward), {w, ps->sizeOf(p), ps->colorOf(p).vec()}});
+            order[i] = {glm::dot(worldPosition(p) - out.position, out.forward), static_cast<uint32_t>(i)};
+        }
+        sortParticlesFarthestFirst(order, n);
+        // Only the sprites in front of the near plane are made, straight into the scratch.
+        const uint32_t first = static_cast<uint32_t>(particleScratch_.size());
+        for (size_t k = 0; k < n; ++k) {
+            if (order[k].first < out.nearClip) continue;
+            const auto& p = parts[order[k].second];
+            particleScratch_.push_back({worldPosition(p), ps->sizeOf(p), ps->colorOf(p).vec()});
         }
         const Vec3 centre = ps->simulationSpace == ParticleSpace::Local ? ps->object().position()
-                                                                        : sum / static_cast<float>(parts.size());
+                                                                        : sum / static_cast<float>(n);
         const Texture* tex = ps->texture ? ps->texture.get() : ParticleSystem::defaultSprite().get();
-        systems_.push_back({tex, ps->additive, first, static_cast<uint32_t>(parts.size())});
+        systems_.push_back({tex, ps->additive, first, static_cast<uint32_t>(particleScratch_.size()) - first});
         sorted_.push_back({glm::dot(centre - out.position, out.forward), true, static_cast<uint32_t>(systems_.size() - 1)});
     }
+    out.particles.reserve(particleScratch_.size());
 
     sortFarthestFirst(sorted_, sortScratch_, sortKeys_);
-    for (const SortItem& item : sorted_) {
+    const size_t items = sorted_.size();
+    for (size_t k = 0; k < items; ++k) {
+        // Systems come in depth order, their sprites from all over the scratch: ask ahead.
+        if (k + kFetchAhead < items && sorted_[k + kFetchAhead].particles) {
+            const SystemItem& ahead = systems_[sorted_[k + kFetchAhead].index];
+            if (ahead.count) prefetchRange(particleScratch_.data() + ahead.first, ahead.count * sizeof(ParticleVertex));
+        }
+        const SortItem& item = sorted_[k];
         if (!item.particles) {
             const TransparentItem& t = transparentItems_[item.index];
             const bool extend = !out.transparentOrder.empty() && !out.transparentOrder.back().particles && [&] {
@@ -248,17 +271,10 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         }
         const SystemItem& sys = systems_[item.index];
         const Texture* tex = sys.texture;
-        // The system's particles, back to front.
-        particleOrder_.clear();
-        for (uint32_t i = 0; i < sys.count; ++i) particleOrder_.push_back({particleScratch_[sys.first + i].depth, i});
-        std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
         const uint32_t first = static_cast<uint32_t>(out.particles.size());
-        for (auto& [depth, i] : particleOrder_) {
-            if (depth < out.nearClip) continue;
-            out.particles.push_back(particleScratch_[sys.first + i].vertex);
-        }
-        const uint32_t count = static_cast<uint32_t>(out.particles.size()) - first;
+        const uint32_t count = sys.count;
         if (count == 0) continue;
+        out.particles.insert(out.particles.end(), particleScratch_.begin() + sys.first, particleScratch_.begin() + sys.first + count);
         if (!out.transparentOrder.empty() && out.transparentOrder.back().particles) {
             ParticleRun& last = out.particleRuns.back();
             if (last.texture == tex && last.additive == sys.additive) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/depth_order.h"
 #include "engine/render/material.h"
 #include "engine/render/shadow_cascades.h"
 
@@ -121,23 +122,20 @@ private:
         bool particles;
         uint32_t index;
     };
-    // A particle system as the frame saw it: its particles, read once, lie in
-    // particleScratch_ so that sorting never goes back to the system itself.
+    // A particle system as the frame saw it: its sprites, read once and already back to
+    // front, lie in particleScratch_ so that the drawing order never goes back to the system.
     struct SystemItem {
         const Texture* texture;
         bool additive;
         uint32_t first, count;  // into particleScratch_
     };
-    struct ScratchParticle {
-        float depth;
-        ParticleVertex vertex;
-    };
     std::vector<TransparentItem> transparentItems_;
     std::vector<SystemItem> systems_;
     std::vector<SortItem> sorted_, sortScratch_;
     std::vector<uint32_t> sortKeys_;
-    std::vector<ScratchParticle> particleScratch_;
-    std::vector<std::pair<float, uint32_t>> particleOrder_;
+    std::vector<ParticleVertex> particleScratch_;
+    // One system's particle depths, with their places in its list.
+    std::vector<ParticleDepth> particleOrder_;
 };
 
 }  // namespace engine::render

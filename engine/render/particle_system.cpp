@@ -290,19 +290,6 @@ Vec3 ParticleSystem::worldPosition(const Particle& p) const {
     return p.position;
 }
 
-float ParticleSystem::sizeOf(const Particle& p) const {
-    const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-    return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
-}
-
-Color ParticleSystem::colorOf(const Particle& p) const {
-    if (!endColor.set) return startColor;
-    const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-    const Color& a = startColor;
-    const Color& b = endColor.color;
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 const std::shared_ptr<Texture>& ParticleSystem::defaultSprite() {
     static const std::shared_ptr<Texture> sprite = [] {
         const int n = 64;

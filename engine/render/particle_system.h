@@ -12,6 +12,7 @@
 // Numbers given as [min, max] are drawn at random for each particle. Shapes emit about the
 // object's forward axis (+z): "Cone" (from a disc of `radius`, spreading by `angle`
 // degrees), "Sphere" and "Hemisphere" (from inside the ball, outwards).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -98,10 +99,20 @@ public:
     // Advances the simulation by `dt` seconds (every frame by the scaled frame time).
     void simulate(float dt);
 
-    // Where a particle is drawn, its size and colour.
+    // Where a particle is drawn, its size and colour (inline: a frame asks for every
+    // particle's).
     Vec3 worldPosition(const Particle& p) const;
-    float sizeOf(const Particle& p) const;
-    Color colorOf(const Particle& p) const;
+    float sizeOf(const Particle& p) const {
+        const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+        return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
+    }
+    Color colorOf(const Particle& p) const {
+        if (!endColor.set) return startColor;
+        const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
+        const Color& a = startColor;
+        const Color& b = endColor.color;
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
 
     // A soft round sprite, white with alpha falling off to the rim.
     static const std::shared_ptr<Texture>& defaultSprite();

@@ -2,6 +2,9 @@
 // transparent order, shadow casters and cascades, particle runs, draw-call counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/ext/matrix_transform.hpp>
 
 #include "engine/render/camera.h"
@@ -182,6 +185,64 @@ TEST_F(RenderBatching, ParticleSystemsJoinTheTransparentPassInDepthOrder) {
     EXPECT_TRUE(f.particleRuns[0].additive);
     EXPECT_EQ(f.particleRuns[0].texture, ParticleSystem::defaultSprite().get());
     EXPECT_EQ(f.particles.size(), 8u);
+}
+
+// Sprites of one system lie back to front (each as the system places, sizes and colours it),
+// and those behind the near plane are left out: a burst around the camera has both.
+TEST_F(RenderBatching, ASystemsSpritesAreDrawnBackToFrontLeavingOutThoseBehindTheCamera) {
+    struct Case {
+        const char* what;
+        ParticleSpace space;
+        int particles;
+    };
+    const Case cases[] = {
+        {"a few, following a moved and turned object", ParticleSpace::Local, 9},
+        {"more than an insertion sort's worth, where they were born", ParticleSpace::World, 60},
+    };
+    const Vec3 eye = camera->object().position(), forward = camera->object().forward();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& e = world.createObject("Burst");
+        e.setPosition(eye);
+        e.setActive(false);
+        auto& ps = e.addComponent<ParticleSystem>();
+        ps.rateOverTime = 0;
+        ps.burstCount = c.particles;
+        ps.maxParticles = c.particles;
+        ps.startSpeed = FloatRange(0);
+        ps.startLifetime = FloatRange(10);
+        ps.startSize = FloatRange(0.1f, 0.4f);
+        ps.sizeOverLifetime = {1, 0.5f};
+        ps.endColor = {{0, 0, 1, 0}, true};
+        ps.shape = ParticleShape::Sphere;
+        ps.radius = 3;
+        ps.simulationSpace = c.space;
+        e.setActive(true);
+        frames(2);
+        e.setPosition(eye + Vec3(0.5f, 0, 0.5f));
+        e.setEulerAngles({0, 40, 0});
+
+        std::vector<ParticleDepth> order;
+        for (size_t i = 0; i < ps.particles().size(); ++i)
+            order.push_back({glm::dot(ps.worldPosition(ps.particles()[i]) - eye, forward), static_cast<uint32_t>(i)});
+        std::sort(order.begin(), order.end(), [](const ParticleDepth& a, const ParticleDepth& b) { return a.first > b.first; });
+        std::erase_if(order, [&](const ParticleDepth& d) { return d.first < camera->nearClip; });
+        ASSERT_GT(order.size(), 0u);
+        ASSERT_LT(order.size(), ps.particles().size());  // some lie behind
+
+        CameraFrame& f = build();
+        ASSERT_EQ(f.particles.size(), order.size());
+        ASSERT_EQ(f.particleRuns.size(), 1u);
+        EXPECT_EQ(f.particleRuns[0].count, order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const auto& p = ps.particles()[order[k].second];
+            const ParticleVertex& v = f.particles[k];
+            EXPECT_EQ(v.position, ps.worldPosition(p)) << k;
+            EXPECT_EQ(v.size, ps.sizeOf(p)) << k;
+            EXPECT_EQ(v.color, ps.colorOf(p).vec()) << k;
+        }
+        e.setActive(false);
+    }
 }
 
 TEST_F(RenderBatching, AnArmyOfTwoThousandUnitsDrawsInFewerThanFiftyCalls) {

@@ -1,5 +1,6 @@
 // The transparent pass's back-to-front order: the radix sort must give exactly what a
-// stable comparison sort on depth gives, ties, signed zeros and infinities included.
+// stable comparison sort on depth gives, ties, signed zeros and infinities included. And
+// the particles' order within a system: exactly what std::sort has always given them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 
 #include "engine/render/depth_order.h"
 
+using engine::render::ParticleDepth;
 using engine::render::sortFarthestFirst;
+using engine::render::sortParticlesFarthestFirst;
 
 namespace {
 
@@ -65,6 +68,51 @@ TEST(DepthOrder, ADepthThatIsNotANumberFallsBackToTheComparisonSort) {
     std::vector<uint32_t> keys;
     sortFarthestFirst(items, scratch, keys);
     EXPECT_EQ(items, want);
+}
+
+// std::sort is not stable: above sixteen items equal depths come out in its own order, and
+// a depth that is not a number stops an insertion short, so both must match it exactly.
+TEST(DepthOrder, ParticlesComeOutExactlyAsStdSortLeavesThem) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<float> depths;
+    };
+    std::vector<Case> cases = {
+        {"none", {}},
+        {"one", {2}},
+        {"near first", {1, 2, 3, 4}},
+        {"ties", {3, 1, 3, 1, 3}},
+        {"a new farthest goes to the front past a not-a-number", {5, nan, 7}},
+        {"not-a-number among others", {nan, 2, 8, nan, 1, 8, -3}},
+        {"zeros and infinities", {0.f, -0.f, inf, -inf, 0.f, inf}},
+    };
+    std::mt19937 rng(11);
+    for (size_t n : {15, 16, 17, 18, 30, 64, 200}) {
+        std::vector<float> ties, spread;
+        for (size_t i = 0; i < n; ++i) {
+            ties.push_back(static_cast<float>(rng() % 4));
+            spread.push_back(std::uniform_real_distribution<float>(-5, 40)(rng));
+        }
+        cases.push_back({"few distinct depths", ties});
+        cases.push_back({"spread depths", spread});
+        spread[n / 2] = nan;
+        cases.push_back({"spread depths, one not a number", spread});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", " << c.depths.size() << " particles");
+        std::vector<ParticleDepth> items;
+        for (size_t i = 0; i < c.depths.size(); ++i) items.push_back({c.depths[i], static_cast<uint32_t>(i)});
+        std::vector<ParticleDepth> want = items;
+        std::sort(want.begin(), want.end(), [](const ParticleDepth& a, const ParticleDepth& b) { return a.first > b.first; });
+        sortParticlesFarthestFirst(items.data(), items.size());
+        std::vector<uint32_t> got, expected;
+        for (size_t i = 0; i < items.size(); ++i) {
+            got.push_back(items[i].second);
+            expected.push_back(want[i].second);
+        }
+        EXPECT_EQ(got, expected);
+    }
 }
 
 }  // namespace
