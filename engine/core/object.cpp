@@ -151,9 +151,10 @@ bool Object::isDescendantOf(const Object& other) const {
 
 void Object::rootMoved() { ++world_->layoutVersion_; }
 
-void Object::remakeWorldMatrix(uint64_t stamp) const {
-    // Translation * rotation * scale, composed directly (the renderer asks for tens of
-    // thousands of these a frame).
+// Flattened, so that the matrix product is inlined too: the same arithmetic, without a call
+// for each of the tens of thousands of parts a frame draws.
+[[gnu::flatten]] void Object::remakeWorldMatrix(uint64_t stamp) const {
+    // Translation * rotation * scale, composed directly.
     Mat4 local = glm::mat4_cast(localRot_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
