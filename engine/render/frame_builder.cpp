@@ -217,14 +217,11 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         const size_t n = parts.size();
         if (particleOrder_.size() < n) particleOrder_.resize(n);
         ParticleDepth* order = particleOrder_.data();
-        // worldPosition(), with the object's matrix looked up once for the whole system.
-        const Mat4* local = ps->simulationSpace == ParticleSpace::Local && ps->object().live() ? &ps->object().localToWorld() : nullptr;
-        auto worldPosition = [local](const ParticleSystem::Particle& p) { return local ? Vec3(*local * Vec4(p.position, 1)) : p.position; };
         Vec3 sum(0);
         for (size_t i = 0; i < n; ++i) {
             const auto& p = parts[i];
             sum += p.position;
-            order[i] = {glm::dot(worldPosition(p) - out.position, out.forward), static_cast<uint32_t>(i)};
+            order[i] = {glm::dot(ps->worldPosition(p) - out.position, out.forward), static_cast<uint32_t>(i)};
         }
         sortParticlesFarthestFirst(order, n);
         // Only the sprites in front of the near plane are made, straight into the scratch.
@@ -232,7 +229,7 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         for (size_t k = 0; k < n; ++k) {
             if (order[k].first < out.nearClip) continue;
             const auto& p = parts[order[k].second];
-            particleScratch_.push_back({worldPosition(p), ps->sizeOf(p), ps->colorOf(p).vec()});
+            particleScratch_.push_back({ps->worldPosition(p), ps->sizeOf(p), ps->colorOf(p).vec()});
         }
         const Vec3 centre = ps->simulationSpace == ParticleSpace::Local ? ps->object().position()
                                                                         : sum / static_cast<float>(n);

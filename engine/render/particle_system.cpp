@@ -285,11 +285,6 @@ void ParticleSystem::simulate(float dt) {
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
 
-Vec3 ParticleSystem::worldPosition(const Particle& p) const {
-    if (simulationSpace == ParticleSpace::Local && object().live()) return object().transformPoint(p.position);
-    return p.position;
-}
-
 const std::shared_ptr<Texture>& ParticleSystem::defaultSprite() {
     static const std::shared_ptr<Texture> sprite = [] {
         const int n = 64;

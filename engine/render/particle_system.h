@@ -19,6 +19,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
@@ -101,7 +102,10 @@ public:
 
     // Where a particle is drawn, its size and colour (inline: a frame asks for every
     // particle's).
-    Vec3 worldPosition(const Particle& p) const;
+    Vec3 worldPosition(const Particle& p) const {
+        if (simulationSpace == ParticleSpace::Local && object().live()) return object().transformPoint(p.position);
+        return p.position;
+    }
     float sizeOf(const Particle& p) const {
         const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
         return p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
