@@ -7,6 +7,7 @@
 #include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/cull_math.h"
 #include "engine/render/depth_order.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
@@ -17,30 +18,16 @@
 
 namespace engine::render {
 
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-        const Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-        for (int i = 0; i < 6; ++i) planes[i] = p[i] / glm::length(Vec3(p[i]));
-    }
-    bool sees(const Vec3& c, float r) const {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
 namespace {
 
-int findBatch(std::vector<DrawBatch>& list, int hint, const Mesh* mesh, Shader shader, const Texture* texture, bool receive) {
-    auto same = [&](const DrawBatch& b) {
-        return b.mesh == mesh && b.shader == shader && b.texture == texture && b.receiveShadows == receive;
-    };
-    if (hint >= 0 && hint < static_cast<int>(list.size()) && same(list[hint])) return hint;
+bool sameBatch(const DrawBatch& b, const Mesh* mesh, Shader shader, const Texture* texture, bool receive) {
+    return b.mesh == mesh && b.shader == shader && b.texture == texture && b.receiveShadows == receive;
+}
+
+[[gnu::noinline]] int findOrAddBatch(std::vector<DrawBatch>& list, const Mesh* mesh, Shader shader, const Texture* texture,
+                                     bool receive) {
     for (size_t i = 0; i < list.size(); ++i)
-        if (same(list[i])) return static_cast<int>(i);
+        if (sameBatch(list[i], mesh, shader, texture, receive)) return static_cast<int>(i);
     DrawBatch b;
     b.mesh = mesh;
     b.shader = shader;
@@ -50,6 +37,14 @@ int findBatch(std::vector<DrawBatch>& list, int hint, const Mesh* mesh, Shader s
     return static_cast<int>(list.size() - 1);
 }
 
+// Almost always the batch the renderer went into last frame.
+[[gnu::always_inline]] inline int findBatch(std::vector<DrawBatch>& list, int hint, const Mesh* mesh, Shader shader,
+                                            const Texture* texture, bool receive) {
+    if (hint >= 0 && hint < static_cast<int>(list.size()) && sameBatch(list[hint], mesh, shader, texture, receive))
+        return hint;
+    return findOrAddBatch(list, mesh, shader, texture, receive);
+}
+
 void startBatches(std::vector<DrawBatch>& list) {
     // Batches nobody used for a while go; the others keep their memory.
     std::erase_if(list, [](const DrawBatch& b) { return b.instances.empty() && b.idleFrames > 120; });
@@ -57,16 +52,6 @@ void startBatches(std::vector<DrawBatch>& list) {
         b.idleFrames = b.instances.empty() ? b.idleFrames + 1 : 0;
         b.instances.clear();
     }
-}
-
-// A point through an affine matrix, without the general 4x4 product.
-inline Vec3 transformPoint(const Mat4& m, const Vec3& p) {
-    return Vec3(m[3]) + Vec3(m[0]) * p.x + Vec3(m[1]) * p.y + Vec3(m[2]) * p.z;
-}
-
-float largestScale(const Mat4& m) {
-    const float a = glm::dot(Vec3(m[0]), Vec3(m[0])), b = glm::dot(Vec3(m[1]), Vec3(m[1])), c = glm::dot(Vec3(m[2]), Vec3(m[2]));
-    return std::sqrt(std::max(a, std::max(b, c)));
 }
 
 }  // namespace

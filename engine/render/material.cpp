@@ -21,8 +21,6 @@ std::optional<Shader> shaderByName(std::string_view name) {
 
 const char* shaderName(Shader s) { return kShaderNames[static_cast<size_t>(s)]; }
 
-bool isTransparent(Shader s) { return s == Shader::UnlitAlphaWithFade; }
-
 std::string shaderNames() { return fmt::format("{}", fmt::join(kShaderNames, ", ")); }
 
 bool FieldTraits<ShaderChoice>::load(ShaderChoice& v, const Json& j, LoadContext& c) {

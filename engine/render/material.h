@@ -22,7 +22,7 @@ enum class Shader { Standard, UnlitColor, UnlitAlphaWithFade };
 
 std::optional<Shader> shaderByName(std::string_view name);
 const char* shaderName(Shader s);
-bool isTransparent(Shader s);
+inline bool isTransparent(Shader s) { return s == Shader::UnlitAlphaWithFade; }
 // "Standard, Unlit/Color, Unlit/UnlitAlphaWithFade", for error lines.
 std::string shaderNames();
 
