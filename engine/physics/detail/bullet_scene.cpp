@@ -86,12 +86,19 @@ struct BulletScene::Filter : btOverlapFilterCallback {
         return p.m_collisionFilterGroup == btBroadphaseProxy::StaticFilter &&
                p.m_collisionFilterMask == btBroadphaseProxy::AllFilter;
     }
+    // Which proxies the last rule never lets pair with each other: static records and
+    // kinematic bodies that are not triggers. The broadphase does not look for such pairs.
+    static bool inert(const btBroadphaseProxy& p) {
+        const int f = static_cast<const btCollisionObject*>(p.m_clientObject)->getCollisionFlags();
+        return (f & kFixed) && !(f & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    static constexpr int kFixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
     // The last rule above, from the flags the records set: a dynamic body has neither the
     // static nor the kinematic flag, a trigger has no contact response, and a static record
     // has the static flag alone (a trigger riding on a body keeps Bullet's default static
     // flag beside its kinematic one).
     static bool mayPair(int f0, int f1) {
-        constexpr int fixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+        constexpr int fixed = kFixed;
         if (!(f0 & fixed) || !(f1 & fixed)) return true;
         const auto staticRecord = [](int f) { return (f & fixed) == btCollisionObject::CF_STATIC_OBJECT; };
         return ((f0 | f1) & btCollisionObject::CF_NO_CONTACT_RESPONSE) && !(staticRecord(f0) && staticRecord(f1));
@@ -115,7 +122,7 @@ BulletScene::BulletScene(World& world) : world_(world) {
     boxCapsule_->m_swapped = true;
     dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox_.get());
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<GridBroadphase>(&Filter::inert);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));

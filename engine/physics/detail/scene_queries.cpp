@@ -97,7 +97,7 @@ namespace {
 
 // The segment a ray covers: its unit direction and length. An endless ray ends just past
 // the farthest corner of everything in the world, so that hit distances keep their precision.
-bool raySegment(const btDbvtBroadphase& broadphase, int objects, const Vec3& origin, const Vec3& direction,
+bool raySegment(const btBroadphaseInterface& broadphase, int objects, const Vec3& origin, const Vec3& direction,
                 float maxDistance, Vec3& dir, float& length) {
     if (!(maxDistance > 0) || objects == 0) return false;
     const float len2 = glm::dot(direction, direction);

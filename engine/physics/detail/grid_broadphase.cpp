@@ -1,0 +1,424 @@
+#include "engine/physics/detail/grid_broadphase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <LinearMath/btAabbUtil2.h>
+
+namespace engine::physics::detail {
+
+struct GridBroadphase::Proxy : btBroadphaseProxy {
+    using btBroadphaseProxy::btBroadphaseProxy;
+    btVector3 fatLo{0, 0, 0}, fatHi{0, 0, 0};  // the pair bounds
+    btDbvtNode* leaf = nullptr;                  // in the active tree
+    int range[4] = {0, 0, -1, -1};               // x0, z0, x1, z1 of its grid cells; empty when not in the grid
+    int allSlot = -1, largeSlot = -1, movedSlot = -1;
+    uint32_t visited = 0;
+    bool active = false;
+
+    bool inGrid() const { return range[2] >= range[0]; }
+};
+
+namespace {
+
+using Proxy = GridBroadphase::Proxy;
+
+// Past this many cells, or this far out, an inert proxy is kept in the large list instead.
+constexpr int kMaxCellsPerProxy = 16;
+constexpr float kGridLimit = 1e5f;
+
+bool overlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
+    return lo0.x() <= hi1.x() && lo1.x() <= hi0.x() && lo0.y() <= hi1.y() && lo1.y() <= hi0.y() &&
+           lo0.z() <= hi1.z() && lo1.z() <= hi0.z();
+}
+
+bool overlap(const Proxy& a, const Proxy& b) { return overlap(a.fatLo, a.fatHi, b.fatLo, b.fatHi); }
+
+bool contains(const btVector3& outerLo, const btVector3& outerHi, const btVector3& lo, const btVector3& hi) {
+    return outerLo.x() <= lo.x() && outerLo.y() <= lo.y() && outerLo.z() <= lo.z() && hi.x() <= outerHi.x() &&
+           hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+}
+
+template <class F>
+struct TreeVisit : btDbvt::ICollide {
+    explicit TreeVisit(F& f) : f(f) {}
+    F& f;
+    void Process(const btDbvtNode* n) override { f(*static_cast<Proxy*>(n->data)); }
+};
+
+}  // namespace
+
+// Cells by their grid coordinates, open addressing; a cell once made stays.
+struct GridBroadphase::Cell {
+    std::vector<Proxy*> members;
+};
+
+struct GridBroadphase::CellTable {
+    std::vector<uint64_t> keys;
+    std::vector<int32_t> slots;  // into cells, -1 where free
+    std::vector<Cell> cells;
+    int lo[2] = {0, 0}, hi[2] = {-1, -1};  // the cells made, x and z
+
+    static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+    size_t home(uint64_t k) const { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20) & (keys.size() - 1); }
+
+    Cell* find(int x, int z) {
+        if (keys.empty()) return nullptr;
+        const uint64_t k = key(x, z);
+        for (size_t i = home(k);; i = (i + 1) & (keys.size() - 1)) {
+            if (slots[i] < 0) return nullptr;
+            if (keys[i] == k) return &cells[size_t(slots[i])];
+        }
+    }
+
+    Cell& at(int x, int z) {
+        if (Cell* c = find(x, z)) return *c;
+        if ((cells.size() + 1) * 2 > keys.size()) grow();
+        const uint64_t k = key(x, z);
+        size_t i = home(k);
+        while (slots[i] >= 0) i = (i + 1) & (keys.size() - 1);
+        keys[i] = k;
+        slots[i] = int32_t(cells.size());
+        if (cells.empty()) {
+            lo[0] = hi[0] = x;
+            lo[1] = hi[1] = z;
+        }
+        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+        lo[1] = std::min(lo[1], z), hi[1] = std::max(hi[1], z);
+        cells.emplace_back();
+        return cells.back();
+    }
+
+    void grow() {
+        std::vector<uint64_t> oldKeys = std::move(keys);
+        std::vector<int32_t> oldSlots = std::move(slots);
+        const size_t n = std::max<size_t>(1024, oldKeys.size() * 2);
+        keys.assign(n, 0);
+        slots.assign(n, -1);
+        for (size_t j = 0; j < oldKeys.size(); ++j) {
+            if (oldSlots[j] < 0) continue;
+            size_t i = home(oldKeys[j]);
+            while (slots[i] >= 0) i = (i + 1) & (n - 1);
+            keys[i] = oldKeys[j];
+            slots[i] = oldSlots[j];
+        }
+    }
+};
+
+GridBroadphase::GridBroadphase(InertTest inert, float cell, float margin)
+    : inert_(inert),
+      cell_(cell),
+      margin_(margin),
+      pairs_(std::make_unique<btHashedOverlappingPairCache>()),
+      grid_(std::make_unique<CellTable>()) {}
+
+GridBroadphase::~GridBroadphase() {
+    for (Proxy* p : all_) delete p;
+}
+
+bool GridBroadphase::inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const {
+    for (int a : {0, 2})
+        if (!(lo[a] > -kGridLimit && hi[a] < kGridLimit)) return false;
+    range[0] = int(std::floor(lo.x() / cell_));
+    range[1] = int(std::floor(lo.z() / cell_));
+    range[2] = int(std::floor(hi.x() / cell_));
+    range[3] = int(std::floor(hi.z() / cell_));
+    return (range[2] - range[0] + 1) * (range[3] - range[1] + 1) <= kMaxCellsPerProxy;
+}
+
+void GridBroadphase::place(Proxy& p) {
+    if (p.active) {
+        p.leaf = active_.insert(btDbvtVolume::FromMM(p.fatLo, p.fatHi), &p);
+        return;
+    }
+    int r[4];
+    if (inGridRange(p.fatLo, p.fatHi, r)) {
+        std::copy(r, r + 4, p.range);
+        for (int x = r[0]; x <= r[2]; ++x)
+            for (int z = r[1]; z <= r[3]; ++z) grid_->at(x, z).members.push_back(&p);
+        return;
+    }
+    p.largeSlot = int(large_.size());
+    large_.push_back(&p);
+}
+
+void GridBroadphase::unplace(Proxy& p) {
+    if (p.leaf) {
+        active_.remove(p.leaf);
+        p.leaf = nullptr;
+    } else if (p.inGrid()) {
+        for (int x = p.range[0]; x <= p.range[2]; ++x)
+            for (int z = p.range[1]; z <= p.range[3]; ++z) std::erase(grid_->find(x, z)->members, &p);
+        p.range[2] = p.range[0] - 1;
+    } else if (p.largeSlot >= 0) {
+        large_[size_t(p.largeSlot)] = large_.back();
+        large_[size_t(p.largeSlot)]->largeSlot = p.largeSlot;
+        large_.pop_back();
+        p.largeSlot = -1;
+    }
+}
+
+void GridBroadphase::moveInGrid(Proxy& p, const int r[4]) {
+    const int* o = p.range;
+    const auto inside = [](const int* box, int x, int z) { return x >= box[0] && x <= box[2] && z >= box[1] && z <= box[3]; };
+    for (int x = o[0]; x <= o[2]; ++x)
+        for (int z = o[1]; z <= o[3]; ++z)
+            if (!inside(r, x, z)) std::erase(grid_->find(x, z)->members, &p);
+    for (int x = r[0]; x <= r[2]; ++x)
+        for (int z = r[1]; z <= r[3]; ++z)
+            if (!inside(o, x, z)) grid_->at(x, z).members.push_back(&p);
+    std::copy(r, r + 4, p.range);
+}
+
+void GridBroadphase::markMoved(Proxy& p) {
+    if (p.movedSlot >= 0) return;
+    p.movedSlot = int(moved_.size());
+    moved_.push_back(&p);
+}
+
+// A proxy whose pair bounds reach the edge of everything's bounds may take that edge with it.
+void GridBroadphase::touchBounds(const Proxy& p) {
+    if (boundsDirty_) return;
+    for (int a = 0; a < 3; ++a)
+        if (!(p.fatLo[a] > boundsLo_[a]) || !(p.fatHi[a] < boundsHi_[a])) boundsDirty_ = true;
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
+                                               void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
+    auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
+    p->m_uniqueId = nextId_++;
+    p->active = !inert_(*p);
+    p->fatLo = aabbMin - btVector3(margin_, margin_, margin_);
+    p->fatHi = aabbMax + btVector3(margin_, margin_, margin_);
+    if (all_.empty()) {
+        boundsLo_ = p->fatLo, boundsHi_ = p->fatHi;
+        boundsDirty_ = false;
+    } else if (!boundsDirty_) {
+        boundsLo_.setMin(p->fatLo);
+        boundsHi_.setMax(p->fatHi);
+    }
+    p->allSlot = int(all_.size());
+    all_.push_back(p);
+    place(*p);
+    markMoved(*p);
+    return p;
+}
+
+void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    pairs_->removeOverlappingPairsContainingProxy(p, dispatcher);
+    touchBounds(*p);
+    unplace(*p);
+    all_[size_t(p->allSlot)] = all_.back();
+    all_[size_t(p->allSlot)]->allSlot = p->allSlot;
+    all_.pop_back();
+    if (p->movedSlot >= 0) {
+        moved_[size_t(p->movedSlot)] = moved_.back();
+        moved_[size_t(p->movedSlot)]->movedSlot = p->movedSlot;
+        moved_.pop_back();
+    }
+    delete p;
+}
+
+void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher* /*dispatcher*/) {
+    auto* p = static_cast<Proxy*>(proxy);
+    p->m_aabbMin = aabbMin;
+    p->m_aabbMax = aabbMax;
+    if (contains(p->fatLo, p->fatHi, aabbMin, aabbMax)) return;
+    touchBounds(*p);
+    p->fatLo = aabbMin - btVector3(margin_, margin_, margin_);
+    p->fatHi = aabbMax + btVector3(margin_, margin_, margin_);
+    if (!boundsDirty_) {
+        boundsLo_.setMin(p->fatLo);
+        boundsHi_.setMax(p->fatHi);
+    }
+    if (p->active) {
+        btDbvtVolume v = btDbvtVolume::FromMM(p->fatLo, p->fatHi);
+        active_.update(p->leaf, v);
+    } else {
+        int r[4];
+        if (p->inGrid() && inGridRange(p->fatLo, p->fatHi, r)) {
+            if (!std::equal(r, r + 4, p->range)) moveInGrid(*p, r);
+        } else {
+            unplace(*p);
+            place(*p);
+        }
+    }
+    markMoved(*p);
+}
+
+void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void GridBroadphase::pairBounds(const btBroadphaseProxy* proxy, btVector3& lo, btVector3& hi) const {
+    const auto* p = static_cast<const Proxy*>(proxy);
+    lo = p->fatLo;
+    hi = p->fatHi;
+}
+
+void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    if (all_.empty()) {
+        aabbMin = aabbMax = btVector3(0, 0, 0);
+        return;
+    }
+    if (boundsDirty_) {
+        boundsLo_ = all_.front()->fatLo;
+        boundsHi_ = all_.front()->fatHi;
+        for (const Proxy* p : all_) {
+            boundsLo_.setMin(p->fatLo);
+            boundsHi_.setMax(p->fatHi);
+        }
+        boundsDirty_ = false;
+    }
+    aabbMin = boundsLo_;
+    aabbMax = boundsHi_;
+}
+
+template <class Visit>
+void GridBroadphase::candidates(const Proxy& p, Visit&& visit) {
+    auto fromTree = [&](Proxy& q) { visit(q); };
+    TreeVisit<decltype(fromTree)> tree(fromTree);
+    active_.collideTVNoStackAlloc(active_.m_root, btDbvtVolume::FromMM(p.fatLo, p.fatHi), stack_, tree);
+    if (!p.active) return;
+    const uint32_t stamp = ++visitStamp_;
+    auto inertOne = [&](Proxy& q) {
+        if (q.visited == stamp) return;
+        q.visited = stamp;
+        if (overlap(p, q)) visit(q);
+    };
+    int r[4] = {0, 0, -1, -1};
+    const bool finite = inGridRange(p.fatLo, p.fatHi, r) ||
+                        (p.fatLo.x() > -kGridLimit && p.fatHi.x() < kGridLimit && p.fatLo.z() > -kGridLimit &&
+                         p.fatHi.z() < kGridLimit);
+    const double cells = finite ? double(r[2] - r[0] + 1) * double(r[3] - r[1] + 1) : 1e300;
+    if (cells > double(all_.size())) {
+        for (Proxy* q : all_)
+            if (!q->active) inertOne(*q);
+        return;
+    }
+    for (int x = r[0]; x <= r[2]; ++x)
+        for (int z = r[1]; z <= r[3]; ++z)
+            if (Cell* c = grid_->find(x, z))
+                for (Proxy* q : c->members) inertOne(*q);
+    for (Proxy* q : large_) inertOne(*q);
+}
+
+void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // Pairs whose bounds parted: only a proxy that moved can have left a pair.
+    btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size();) {
+        auto* a = static_cast<Proxy*>(pairs[i].m_pProxy0);
+        auto* b = static_cast<Proxy*>(pairs[i].m_pProxy1);
+        if ((a->movedSlot >= 0 || b->movedSlot >= 0) && !overlap(*a, *b)) {
+            pairs_->removeOverlappingPair(a, b, dispatcher);  // the last pair takes its place
+            continue;
+        }
+        ++i;
+    }
+    // New pairs, in the order of their proxies' ids.
+    found_.clear();
+    for (Proxy* m : moved_)
+        candidates(*m, [&](Proxy& q) {
+            if (&q == m) return;
+            if (m->m_uniqueId < q.m_uniqueId)
+                found_.push_back({m, &q});
+            else
+                found_.push_back({&q, m});
+        });
+    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
+        return x.a->m_uniqueId != y.a->m_uniqueId ? x.a->m_uniqueId < y.a->m_uniqueId
+                                                  : x.b->m_uniqueId < y.b->m_uniqueId;
+    });
+    found_.erase(std::unique(found_.begin(), found_.end(), [](const Found& x, const Found& y) { return x.a == y.a && x.b == y.b; }),
+                 found_.end());
+    for (const Found& f : found_)
+        if (!pairs_->findPair(f.a, f.b)) pairs_->addOverlappingPair(f.a, f.b);
+    for (Proxy* m : moved_) m->movedSlot = -1;
+    moved_.clear();
+}
+
+void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    auto fromTree = [&](Proxy& q) { callback.process(&q); };
+    TreeVisit<decltype(fromTree)> tree(fromTree);
+    active_.collideTVNoStackAlloc(active_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), stack_, tree);
+    const uint32_t stamp = ++visitStamp_;
+    auto inertOne = [&](Proxy& q) {
+        if (q.visited == stamp) return;
+        q.visited = stamp;
+        if (overlap(aabbMin, aabbMax, q.fatLo, q.fatHi)) callback.process(&q);
+    };
+    int r[4];
+    if (!inGridRange(aabbMin, aabbMax, r) &&
+        !(aabbMin.x() > -kGridLimit && aabbMax.x() < kGridLimit && aabbMin.z() > -kGridLimit && aabbMax.z() < kGridLimit)) {
+        for (Proxy* q : all_)
+            if (!q->active) inertOne(*q);
+        return;
+    }
+    r[0] = std::max(r[0], grid_->lo[0]), r[2] = std::min(r[2], grid_->hi[0]);
+    r[1] = std::max(r[1], grid_->lo[1]), r[3] = std::min(r[3], grid_->hi[1]);
+    for (int x = r[0]; x <= r[2]; ++x)
+        for (int z = r[1]; z <= r[3]; ++z)
+            if (Cell* c = grid_->find(x, z))
+                for (Proxy* q : c->members) inertOne(*q);
+    for (Proxy* q : large_) inertOne(*q);
+}
+
+void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& cb,
+                             const btVector3& aabbMin, const btVector3& aabbMax) {
+    auto fromTree = [&](Proxy& q) { cb.process(&q); };
+    TreeVisit<decltype(fromTree)> tree(fromTree);
+    active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                            aabbMin, aabbMax, stack_, tree);
+
+    const uint32_t stamp = ++visitStamp_;
+    auto inertOne = [&](Proxy& q) {
+        if (q.visited == stamp) return;
+        q.visited = stamp;
+        const btVector3 bounds[2] = {q.fatLo - aabbMax, q.fatHi - aabbMin};
+        btScalar t = 0;
+        if (btRayAabb2(rayFrom, cb.m_rayDirectionInverse, cb.m_signs, bounds, t, 0, cb.m_lambda_max)) cb.process(&q);
+    };
+    for (Proxy* q : large_) inertOne(*q);
+    if (grid_->cells.empty()) return;
+
+    // The grid cells along the ray over the ground plane, and one cell either side (more for a
+    // swept box), so that rounding at a cell's edge loses nothing.
+    const float reach = std::max({std::abs(aabbMin.x()), std::abs(aabbMin.z()), std::abs(aabbMax.x()), std::abs(aabbMax.z())});
+    const int around = 1 + int(std::ceil(reach / cell_));
+    const double x0 = rayFrom.x() / cell_, z0 = rayFrom.z() / cell_;
+    const double dx = (rayTo.x() - rayFrom.x()) / cell_, dz = (rayTo.z() - rayFrom.z()) / cell_;
+    // Clip the ray to the cells that exist.
+    double s0 = 0, s1 = 1;
+    const double lo[2] = {double(grid_->lo[0] - around), double(grid_->lo[1] - around)};
+    const double hi[2] = {double(grid_->hi[0] + around + 1), double(grid_->hi[1] + around + 1)};
+    const double start[2] = {x0, z0}, step[2] = {dx, dz};
+    for (int a = 0; a < 2; ++a) {
+        if (std::abs(step[a]) < 1e-12) {
+            if (start[a] < lo[a] || start[a] > hi[a]) return;
+            continue;
+        }
+        double t0 = (lo[a] - start[a]) / step[a], t1 = (hi[a] - start[a]) / step[a];
+        if (t0 > t1) std::swap(t0, t1);
+        s0 = std::max(s0, t0), s1 = std::min(s1, t1);
+    }
+    if (!(s0 <= s1)) return;
+    const double span = std::hypot(dx, dz) * (s1 - s0);
+    const int samples = 1 + int(std::ceil(span * 2));
+    long lastX = 0, lastZ = 0;
+    bool any = false;
+    for (int k = 0; k <= samples; ++k) {
+        const double s = s0 + (s1 - s0) * double(k) / double(samples);
+        const long cx = long(std::floor(x0 + dx * s)), cz = long(std::floor(z0 + dz * s));
+        if (any && cx == lastX && cz == lastZ) continue;
+        any = true, lastX = cx, lastZ = cz;
+        for (long x = cx - around; x <= cx + around; ++x)
+            for (long z = cz - around; z <= cz + around; ++z)
+                if (Cell* c = grid_->find(int(x), int(z)))
+                    for (Proxy* q : c->members) inertOne(*q);
+    }
+}
+
+}  // namespace engine::physics::detail

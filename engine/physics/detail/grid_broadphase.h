@@ -1,0 +1,91 @@
+#pragma once
+// Bullet's broadphase for a world of many moving colliders that never touch each other: the
+// units of a battle are static colliders moved every step, and only bodies moved by the
+// solver (or triggers) pair with them.
+//
+// What it finds is fixed by the proxies alone, not by how it searches: a pair is in the cache
+// while the two proxies' pair bounds (their own bounds grown by a margin, made again only
+// when the bounds leave them) overlap and the cache's filter took it. The pairs that end in a
+// step leave the cache in the cache's own order, then the new ones come in ordered by the
+// proxies' ids. So the solver meets contacts in an order that the world's history decides,
+// whatever the search structures hold.
+//
+// Proxies the `inert` test names pair only with proxies it does not name; inert ones lie in
+// a uniform grid over the ground plane that costs nothing while they stay in their cells, the
+// others in a small bounds tree.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+namespace engine::physics::detail {
+
+class GridBroadphase final : public btBroadphaseInterface {
+public:
+    using InertTest = bool (*)(const btBroadphaseProxy&);
+    // `cell`: the edge of a grid cell; `margin`: how far pair bounds reach past a proxy's own.
+    explicit GridBroadphase(InertTest inert, float cell = 2.0f, float margin = 0.05f);
+    ~GridBroadphase() override;
+    GridBroadphase(const GridBroadphase&) = delete;
+    GridBroadphase& operator=(const GridBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return pairs_.get(); }
+    // Everything's pair bounds together (zero when empty).
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    // The bounds pairs of `proxy` are found with.
+    void pairBounds(const btBroadphaseProxy* proxy, btVector3& lo, btVector3& hi) const;
+
+    struct Proxy;
+
+private:
+    struct Cell;
+    struct CellTable;
+
+    bool inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const;
+    void place(Proxy& p);        // into the tree, the grid or the large list, by its pair bounds
+    void unplace(Proxy& p);
+    void moveInGrid(Proxy& p, const int range[4]);
+    void markMoved(Proxy& p);
+    void touchBounds(const Proxy& p);
+    // Calls `visit` once for every proxy whose pair bounds overlap [lo, hi] and that may pair
+    // with `p` (any proxy for an active `p`, the active ones for an inert one).
+    template <class Visit>
+    void candidates(const Proxy& p, Visit&& visit);
+
+    InertTest inert_;
+    float cell_, margin_;
+    std::unique_ptr<btHashedOverlappingPairCache> pairs_;
+    btDbvt active_;                       // proxies that may pair with anything
+    std::unique_ptr<CellTable> grid_;     // small inert proxies, by the cells they cover
+    std::vector<Proxy*> large_;           // inert proxies too big or too far out for the grid
+    std::vector<Proxy*> all_;
+    std::vector<Proxy*> moved_;           // pair bounds made or changed since the last search
+    struct Found {
+        Proxy* a;
+        Proxy* b;  // a's id is the smaller
+    };
+    std::vector<Found> found_;
+    btNodeStack stack_;  // the tree walks' own, kept between walks
+    int nextId_ = 1;
+    uint32_t visitStamp_ = 0;
+    mutable btVector3 boundsLo_{0, 0, 0}, boundsHi_{0, 0, 0};
+    mutable bool boundsDirty_ = false;
+};
+
+}  // namespace engine::physics::detail
