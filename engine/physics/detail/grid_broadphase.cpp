@@ -307,6 +307,7 @@ void GridBroadphase::candidates(const Proxy& p, Visit&& visit) {
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    active_.optimizeIncremental(1);  // bodies moving about leave the tree lopsided; mend a little each step
     // Pairs whose bounds parted: only a proxy that moved can have left a pair.
     btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {
