@@ -1,7 +1,7 @@
 #pragma once
-// Bullet's broadphase for a world of many moving colliders that never touch each other: the
-// units of a battle are static colliders moved every step, and only bodies moved by the
-// solver (or triggers) pair with them.
+// Bullet's broadphase for a world of many moving colliders that never touch each other: a
+// crowd's characters are static colliders that code moves every step, and only bodies moved
+// by the solver (or triggers) pair with them.
 //
 // What it finds is fixed by the proxies alone, not by how it searches: a pair is in the cache
 // while the two proxies' pair bounds (their own bounds grown by a margin, made again only
