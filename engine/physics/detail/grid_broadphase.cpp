@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <LinearMath/btAabbUtil2.h>
 
@@ -26,6 +27,10 @@ using Proxy = GridBroadphase::Proxy;
 // Past this many cells, or this far out, an inert proxy is kept in the large list instead.
 constexpr int kMaxCellsPerProxy = 16;
 constexpr float kGridLimit = 1e5f;
+
+bool withinGridLimit(const btVector3& lo, const btVector3& hi) {
+    return lo.x() > -kGridLimit && hi.x() < kGridLimit && lo.z() > -kGridLimit && hi.z() < kGridLimit;
+}
 
 bool overlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
     return lo0.x() <= hi1.x() && lo1.x() <= hi0.x() && lo0.y() <= hi1.y() && lo1.y() <= hi0.y() &&
@@ -117,8 +122,7 @@ GridBroadphase::~GridBroadphase() {
 }
 
 bool GridBroadphase::inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const {
-    for (int a : {0, 2})
-        if (!(lo[a] > -kGridLimit && hi[a] < kGridLimit)) return false;
+    if (!withinGridLimit(lo, hi)) return false;
     range[0] = int(std::floor(lo.x() / cell_));
     range[1] = int(std::floor(lo.z() / cell_));
     range[2] = int(std::floor(hi.x() / cell_));
@@ -278,32 +282,43 @@ void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) c
 }
 
 template <class Visit>
-void GridBroadphase::candidates(const Proxy& p, Visit&& visit) {
-    auto fromTree = [&](Proxy& q) { visit(q); };
-    TreeVisit<decltype(fromTree)> tree(fromTree);
-    active_.collideTVNoStackAlloc(active_.m_root, btDbvtVolume::FromMM(p.fatLo, p.fatHi), stack_, tree);
-    if (!p.active) return;
+void GridBroadphase::activeIn(const btVector3& lo, const btVector3& hi, Visit&& visit) {
+    TreeVisit<std::remove_reference_t<Visit>> tree(visit);
+    active_.collideTVNoStackAlloc(active_.m_root, btDbvtVolume::FromMM(lo, hi), stack_, tree);
+}
+
+template <class Visit>
+void GridBroadphase::inertIn(const btVector3& lo, const btVector3& hi, Visit&& visit) {
     const uint32_t stamp = ++visitStamp_;
-    auto inertOne = [&](Proxy& q) {
+    auto once = [&](Proxy& q) {
         if (q.visited == stamp) return;
         q.visited = stamp;
-        if (overlap(p, q)) visit(q);
+        if (overlap(lo, hi, q.fatLo, q.fatHi)) visit(q);
     };
-    int r[4] = {0, 0, -1, -1};
-    const bool finite = inGridRange(p.fatLo, p.fatHi, r) ||
-                        (p.fatLo.x() > -kGridLimit && p.fatHi.x() < kGridLimit && p.fatLo.z() > -kGridLimit &&
-                         p.fatHi.z() < kGridLimit);
-    const double cells = finite ? double(r[2] - r[0] + 1) * double(r[3] - r[1] + 1) : 1e300;
-    if (cells > double(all_.size())) {
+    int r[4];
+    if (withinGridLimit(lo, hi)) {
+        inGridRange(lo, hi, r);
+        r[0] = std::max(r[0], grid_->lo[0]), r[2] = std::min(r[2], grid_->hi[0]);
+        r[1] = std::max(r[1], grid_->lo[1]), r[3] = std::min(r[3], grid_->hi[1]);
+    }
+    // A box wider than the grid has proxies is quicker taken one proxy at a time.
+    if (!withinGridLimit(lo, hi) ||
+        double(std::max(0, r[2] - r[0] + 1)) * double(std::max(0, r[3] - r[1] + 1)) > double(all_.size())) {
         for (Proxy* q : all_)
-            if (!q->active) inertOne(*q);
+            if (!q->active) once(*q);
         return;
     }
     for (int x = r[0]; x <= r[2]; ++x)
         for (int z = r[1]; z <= r[3]; ++z)
             if (Cell* c = grid_->find(x, z))
-                for (Proxy* q : c->members) inertOne(*q);
-    for (Proxy* q : large_) inertOne(*q);
+                for (Proxy* q : c->members) once(*q);
+    for (Proxy* q : large_) once(*q);
+}
+
+template <class Visit>
+void GridBroadphase::candidates(const Proxy& p, Visit&& visit) {
+    activeIn(p.fatLo, p.fatHi, visit);
+    if (p.active) inertIn(p.fatLo, p.fatHi, visit);
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
@@ -342,35 +357,15 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 }
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
-    auto fromTree = [&](Proxy& q) { callback.process(&q); };
-    TreeVisit<decltype(fromTree)> tree(fromTree);
-    active_.collideTVNoStackAlloc(active_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), stack_, tree);
-    const uint32_t stamp = ++visitStamp_;
-    auto inertOne = [&](Proxy& q) {
-        if (q.visited == stamp) return;
-        q.visited = stamp;
-        if (overlap(aabbMin, aabbMax, q.fatLo, q.fatHi)) callback.process(&q);
-    };
-    int r[4];
-    if (!inGridRange(aabbMin, aabbMax, r) &&
-        !(aabbMin.x() > -kGridLimit && aabbMax.x() < kGridLimit && aabbMin.z() > -kGridLimit && aabbMax.z() < kGridLimit)) {
-        for (Proxy* q : all_)
-            if (!q->active) inertOne(*q);
-        return;
-    }
-    r[0] = std::max(r[0], grid_->lo[0]), r[2] = std::min(r[2], grid_->hi[0]);
-    r[1] = std::max(r[1], grid_->lo[1]), r[3] = std::min(r[3], grid_->hi[1]);
-    for (int x = r[0]; x <= r[2]; ++x)
-        for (int z = r[1]; z <= r[3]; ++z)
-            if (Cell* c = grid_->find(x, z))
-                for (Proxy* q : c->members) inertOne(*q);
-    for (Proxy* q : large_) inertOne(*q);
+    auto report = [&](Proxy& q) { callback.process(&q); };
+    activeIn(aabbMin, aabbMax, report);
+    inertIn(aabbMin, aabbMax, report);
 }
 
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& cb,
                              const btVector3& aabbMin, const btVector3& aabbMax) {
-    auto fromTree = [&](Proxy& q) { cb.process(&q); };
-    TreeVisit<decltype(fromTree)> tree(fromTree);
+    auto report = [&](Proxy& q) { cb.process(&q); };
+    TreeVisit<decltype(report)> tree(report);
     active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
                             aabbMin, aabbMax, stack_, tree);
 

@@ -63,8 +63,13 @@ private:
     void moveInGrid(Proxy& p, const int range[4]);
     void markMoved(Proxy& p);
     void touchBounds(const Proxy& p);
-    // Calls `visit` once for every proxy whose pair bounds overlap [lo, hi] and that may pair
-    // with `p` (any proxy for an active `p`, the active ones for an inert one).
+    // Call `visit` for each active, or each inert, proxy whose pair bounds overlap [lo, hi];
+    // an inert one once.
+    template <class Visit>
+    void activeIn(const btVector3& lo, const btVector3& hi, Visit&& visit);
+    template <class Visit>
+    void inertIn(const btVector3& lo, const btVector3& hi, Visit&& visit);
+    // Those of the above that may pair with `p`: any for an active `p`, active ones for an inert one.
     template <class Visit>
     void candidates(const Proxy& p, Visit&& visit);
 

@@ -66,8 +66,7 @@ struct Scene {
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
 
     void add(Kind kind) {
-        Thing t{kind, {uniform(-30, 30), uniform(0, 2), uniform(-30, 30)}, {0.4f, 1, 0.4f}};
-        t.owner = std::make_unique<Owner>();
+        Thing t{kind, {uniform(-30, 30), uniform(0, 2), uniform(-30, 30)}, {0.4f, 1, 0.4f}, nullptr, std::make_unique<Owner>()};
         switch (kind) {
             case Kind::Unit: break;
             case Kind::Ground: t.centre = {0, -0.5f, 0}, t.half = {100, 0.5f, 100}; break;
