@@ -175,8 +175,8 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
         casterHi = glm::max(casterHi, out.shadows.boxMax[i]);
     }
 
-    if (const RendererTable* table = RendererTable::find(world))
-        addRenderers(*table, Frustum(out.viewProjection), shadows, casterLo, casterHi, out);
+    const Frustum frustum(out.viewProjection);
+    if (const RendererTable* table = RendererTable::find(world)) addRenderers(*table, frustum, shadows, casterLo, casterHi, out);
 
     // Particle systems join the transparent objects, placed by where their particles are.
     // Each system's particles are sorted back to front as they are read, so that the
@@ -198,6 +198,8 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
             if (!ahead.empty()) prefetchRange(ahead.data(), std::min<size_t>(ahead.size() * sizeof(ahead[0]), 512));
         }
         const ParticleSystem* ps = showing[s];
+        // A system wholly out of view draws nothing: its particles are not even read.
+        if (const ParticleSystem::Reach reach = ps->spriteReach(); !frustum.sees(reach.centre, reach.radius)) continue;
         const auto& parts = ps->particles();
         const size_t n = parts.size();
         if (particleOrder_.size() < n) particleOrder_.resize(n);

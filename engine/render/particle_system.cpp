@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -227,6 +228,8 @@ void ParticleSystem::emitOne() {
         q.position = p;
         q.velocity = v;
     }
+    if (particles_.empty()) forgetReach();
+    reachAround(q);
     particles_.push_back(q);
     if (particles_.size() == 1) {
         updateShowing();
@@ -243,6 +246,7 @@ void ParticleSystem::simulate(float dt) {
     }
     Vec3 gravity(0, -kGravity * gravityModifier, 0);
     if (simulationSpace == ParticleSpace::Local && object().live()) gravity = glm::inverse(object().rotation()) * gravity;
+    forgetReach();
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -253,6 +257,7 @@ void ParticleSystem::simulate(float dt) {
         }
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
+        reachAround(p);
         ++i;
     }
     if (particles_.empty()) updateShowing();
@@ -283,6 +288,34 @@ void ParticleSystem::simulate(float dt) {
         }
     }
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::forgetReach() {
+    lo_ = Vec3(std::numeric_limits<float>::infinity());
+    hi_ = -lo_;
+    largestSize_ = 0;
+}
+
+ParticleSystem::Reach ParticleSystem::spriteReach() const {
+    Reach r;
+    if (particles_.empty()) return r;
+    r.centre = (lo_ + hi_) * 0.5f;
+    r.radius = glm::length(hi_ - lo_) * 0.5f;
+    if (simulationSpace == ParticleSpace::Local && object().live()) {
+        // The matrix's own size (over all nine entries) bounds how far it can stretch the
+        // ball, even when scales and turns along the parents shear it.
+        const Mat4& m = object().localToWorld();
+        float sq = 0;
+        for (int c = 0; c < 3; ++c) sq += glm::dot(Vec3(m[c]), Vec3(m[c]));
+        r.centre = object().transformPoint(r.centre);
+        r.radius *= std::sqrt(sq);
+    }
+    // A sprite is a square of its size about the particle, facing the camera: it reaches
+    // 0.71 of its size from the centre; a whole size leaves room for rounding, as does the
+    // last term at the distances of a battlefield.
+    const float grow = std::max(std::abs(sizeOverLifetime.x), std::abs(sizeOverLifetime.y));
+    r.radius += largestSize_ * grow + 1e-4f * (std::abs(r.centre.x) + std::abs(r.centre.y) + std::abs(r.centre.z) + r.radius);
+    return r;
 }
 
 const std::shared_ptr<Texture>& ParticleSystem::defaultSprite() {

@@ -118,6 +118,15 @@ public:
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
     }
 
+    // A ball in world space that holds every sprite the system would draw now, each
+    // particle's and its sprite's whole reach: a view that sees none of the ball sees none
+    // of the sprites, and a frame need not read a single particle of the system.
+    struct Reach {
+        Vec3 centre{0, 0, 0};
+        float radius = 0;
+    };
+    Reach spriteReach() const;
+
     // A soft round sprite, white with alpha falling off to the rim.
     static const std::shared_ptr<Texture>& defaultSprite();
     // The enabled systems of `world`, in no particular order.
@@ -142,6 +151,16 @@ private:
     void emitOne();
     void setListed(bool on);
     void updateShowing();
+    // The box of the particles' positions in the simulation space and their largest size,
+    // kept as they move and are born (empty with no particles).
+    void forgetReach();
+    void reachAround(const Particle& p) {
+        lo_ = glm::min(lo_, p.position);
+        hi_ = glm::max(hi_, p.position);
+        largestSize_ = std::max(largestSize_, std::abs(p.size));
+    }
+    Vec3 lo_{0, 0, 0}, hi_{0, 0, 0};
+    float largestSize_ = 0;
     std::vector<Particle> particles_;
     int enabledIndex_ = -1;  // places in the world's lists, for removal without a search
     int showingIndex_ = -1;

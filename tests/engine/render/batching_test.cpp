@@ -8,6 +8,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/render/cull_math.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -242,6 +243,71 @@ TEST_F(RenderBatching, ASystemsSpritesAreDrawnBackToFrontLeavingOutThoseBehindTh
             EXPECT_EQ(v.color, ps.colorOf(p).vec()) << k;
         }
         e.setActive(false);
+    }
+}
+
+// A system wholly out of view is left out of the frame without its particles being read;
+// any system with a sprite reaching into the view keeps every sprite it had.
+TEST_F(RenderBatching, ParticleSystemsOutOfViewAreLeftOutWholeAndNoSpriteInViewIsLost) {
+    struct Case {
+        const char* what;
+        Vec3 at;             // where the system's object stands while it emits
+        ParticleSpace space;
+        float spread;        // radius of the ball the particles are born in
+        float size;
+        Vec3 parentScale;    // of a turned parent
+        Vec3 movedTo;        // where the object goes after the burst (or stays: zero)
+        bool drawn;
+    };
+    // The camera stands at (0, 2, -10) looking along +z: ten metres on, the view is about
+    // 10.3 m wide either side of the middle.
+    const Case cases[] = {
+        {"in front", {0, 2, 5}, ParticleSpace::World, 1, 0.2f, Vec3(1), Vec3(0), true},
+        {"behind the camera", {0, 2, -25}, ParticleSpace::World, 1, 0.2f, Vec3(1), Vec3(0), false},
+        {"far to the side", {40, 2, 0}, ParticleSpace::World, 2, 0.5f, Vec3(1), Vec3(0), false},
+        {"just past the edge, its big sprites reaching in", {11, 2, 0}, ParticleSpace::World, 0, 2, Vec3(1), Vec3(0), true},
+        {"just past the edge, its small sprites not", {11.5f, 2, 0}, ParticleSpace::World, 0, 0.2f, Vec3(1), Vec3(0), false},
+        {"born in view, its object gone since", {0, 2, 5}, ParticleSpace::World, 1, 0.2f, Vec3(1), {60, 2, 5}, true},
+        {"born out of view, its object in view since", {60, 2, 5}, ParticleSpace::World, 1, 0.2f, Vec3(1), {0, 2, 5}, false},
+        {"following its object out of view", {0, 2, 5}, ParticleSpace::Local, 1, 0.2f, Vec3(1), {60, 2, 5}, false},
+        {"following a scaled object that stands outside", {30, 2, 5}, ParticleSpace::Local, 3, 0.2f, {10, 10, 10}, Vec3(0), true},
+    };
+    const Vec3 eye = camera->object().position(), forward = camera->object().forward();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& parent = world.createObject("Parent");
+        parent.setEulerAngles({0, 35, 0});
+        parent.setLocalScale(c.parentScale);
+        Object& e = world.createObject("Burst", &parent);
+        e.setPosition(c.at);
+        e.setActive(false);
+        auto& ps = e.addComponent<ParticleSystem>();
+        ps.rateOverTime = 0;
+        ps.burstCount = 40;
+        ps.maxParticles = 40;
+        ps.startSpeed = FloatRange(0);
+        ps.startLifetime = FloatRange(10);
+        ps.startSize = FloatRange(c.size);
+        ps.shape = ParticleShape::Sphere;
+        ps.radius = c.spread;
+        ps.simulationSpace = c.space;
+        e.setActive(true);
+        frames(2);
+        if (c.movedTo != Vec3(0)) e.setPosition(c.movedTo);
+
+        size_t inFront = 0, reachingIn = 0;
+        const Frustum view(camera->projectionMatrix() * camera->viewMatrix());
+        for (const auto& p : ps.particles()) {
+            const Vec3 w = ps.worldPosition(p);
+            inFront += glm::dot(w - eye, forward) >= camera->nearClip;
+            reachingIn += view.sees(w, 0.71f * ps.sizeOf(p));
+        }
+        ASSERT_EQ(reachingIn > 0, c.drawn);  // what the case means to show holds
+        CameraFrame& f = build();
+        EXPECT_EQ(f.particles.size(), c.drawn ? inFront : 0u);
+        EXPECT_EQ(f.particleRuns.size(), c.drawn ? 1u : 0u);
+        world.destroy(parent);
+        frames(1);
     }
 }
 
