@@ -54,6 +54,102 @@ void startBatches(std::vector<DrawBatch>& list) {
     }
 }
 
+// How far from its root's origin, in the root's own frame, a part's bounding ball can reach
+// whatever the turns along the chain: each local offset, scaled by the largest scales between
+// it and the root, plus the mesh's ball scaled by all of them. Lengths are taken as the sum of
+// the three sides' sizes, which is never short of the true length and needs no square root.
+// Parts with nothing to draw reach nowhere.
+struct PartReach {
+    const Object* root = nullptr;
+    float reach = 0;
+};
+inline float sides(const Vec3& v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); }
+inline float largestSide(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+class ReachOfParts {
+public:
+    PartReach operator()(const Object& o, const Mesh* mesh) {
+        const Object* parent = o.parent();
+        const bool draws = mesh && !mesh->indices.empty();
+        if (!parent) return {&o, draws ? sides(mesh->boundsCenter) + mesh->boundsRadius : 0};
+        // Siblings come one after another: what lies above them is summed up once.
+        if (parent != parent_) above(*parent);
+        if (!draws) return {root_, 0};
+        const float inParent = sides(o.localPosition()) + largestSide(o.localScale()) * (sides(mesh->boundsCenter) + mesh->boundsRadius);
+        return {root_, offset_ + scale_ * inParent};
+    }
+    // The root alone, for finding where runs end.
+    const Object* rootOf(const Object& o) {
+        const Object* parent = o.parent();
+        if (!parent) return &o;
+        if (parent != rootParent_) {
+            rootParent_ = parent;
+            rootOfParent_ = parent;
+            while (const Object* up = rootOfParent_->parent()) rootOfParent_ = up;
+        }
+        return rootOfParent_;
+    }
+
+private:
+    // From the parent's frame to the root's: a reach r there is at most offset_ + scale_ * r.
+    void above(const Object& parent) {
+        parent_ = &parent;
+        offset_ = 0;
+        scale_ = 1;
+        const Object* x = &parent;
+        for (; x->parent(); x = x->parent()) {
+            const float s = largestSide(x->localScale());
+            offset_ = sides(x->localPosition()) + s * offset_;
+            scale_ *= s;
+        }
+        root_ = x;
+    }
+    const Object* parent_ = nullptr;
+    const Object* root_ = nullptr;
+    const Object* rootParent_ = nullptr;
+    const Object* rootOfParent_ = nullptr;
+    float offset_ = 0, scale_ = 1;
+};
+
+// Objects lie all over the heap: the walk asks for them well ahead, then for the parent and
+// the grandparent (whose matrices the object's is made from) as each comes in; for every
+// entry, passed over or not, so that what follows a run passed over is in by its turn.
+[[gnu::always_inline]] inline void askAhead(const Object* const* objects, size_t count, size_t i) {
+    if (i + FrameBuilder::kRendererFetchAhead < count) objects[i + FrameBuilder::kRendererFetchAhead]->prefetchWorldMatrix();
+    if (i + FrameBuilder::kRendererParentAhead < count)
+        if (const Object* p = objects[i + FrameBuilder::kRendererParentAhead]->parent()) p->prefetchWorldMatrix();
+    if (i + FrameBuilder::kGrandparentAhead < count)
+        if (const Object* p = objects[i + FrameBuilder::kGrandparentAhead]->parent())
+            if (const Object* g = p->parent()) g->prefetchWorldMatrix();
+}
+
+// Whether the run of parts under one root that begins at `first` can be passed over whole:
+// its ball about the root is out of view and out of the casters' box. Sets `end` to where
+// the run ends.
+bool passedOver(ReachOfParts& reachOf, const RendererTable& table, size_t first, const Frustum& frustum, bool shadows,
+                const Vec3& casterLo, const Vec3& casterHi, const Mat4& lightView, size_t& end) {
+    const RendererTable::DrawState* draws = table.draws().data();
+    const Object* const* objects = table.objects().data();
+    const size_t count = table.size();
+    const PartReach head = reachOf(*objects[first], draws[first].mesh);
+    float reach = head.reach;
+    for (end = first + 1; end < count; ++end) {
+        const PartReach p = reachOf(*objects[end], draws[end].mesh);
+        if (p.root != head.root) break;
+        reach = std::max(reach, p.reach);
+    }
+    const Vec3 at = head.root->localPosition();
+    const Vec3 scale = glm::abs(head.root->localScale());
+    // The room left for rounding is far more than the sums' own error at a field's distances.
+    const float radius = std::max({scale.x, scale.y, scale.z}) * reach * 1.0001f +
+                         1e-4f * (1 + std::abs(at.x) + std::abs(at.y) + std::abs(at.z));
+    if (!std::isfinite(radius) || frustum.sees(at, radius)) return false;
+    if (!shadows) return true;
+    const Vec3 lc = transformPoint(lightView, at);
+    return !(lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
+             lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z);
+}
+
 }  // namespace
 
 void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
@@ -63,15 +159,31 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
     const Object* const* objects = table.objects().data();
     RendererTable::BatchHints* hints = table.hints().data();
     const size_t count = table.size();
+    // The parts of a unit lie side by side in the table: a run of renderers under one root.
+    // A run that drew nothing last frame is looked at first: when the ball about its root
+    // that holds every part, whatever their turns, is out of view and out of the casters'
+    // box, the run is passed over whole; none of its parts would have been drawn, and their
+    // matrices are not made.
+    ReachOfParts reachOf;
+    const Object* runRoot = nullptr;
+    size_t runStart = 0, runEnd = 0;  // runEnd: where a run looked at first ends (else past the table)
+    bool runShown = false;
     for (size_t i = 0; i < count; ++i) {
-        // Objects lie all over the heap: ask for them well ahead, then for the parent and
-        // the grandparent (whose matrices the object's is made from) as each comes in.
-        if (i + kRendererFetchAhead < count) objects[i + kRendererFetchAhead]->prefetchWorldMatrix();
-        if (i + kRendererParentAhead < count)
-            if (const Object* p = objects[i + kRendererParentAhead]->parent()) p->prefetchWorldMatrix();
-        if (i + kGrandparentAhead < count)
-            if (const Object* p = objects[i + kGrandparentAhead]->parent())
-                if (const Object* g = p->parent()) g->prefetchWorldMatrix();
+        askAhead(objects, count, i);
+        const Object* root = reachOf.rootOf(*objects[i]);
+        if (root != runRoot || i == runEnd) {
+            if (runRoot) hints[runStart].quiet = !runShown;
+            runStart = i;
+            runRoot = root;
+            runShown = false;
+            runEnd = count + 1;
+            if (hints[i].quiet && passedOver(reachOf, table, i, frustum, shadows, casterLo, casterHi, lightView, runEnd)) {
+                out.renderersVisited += static_cast<uint32_t>(runEnd - i);
+                while (++i < runEnd) askAhead(objects, count, i);
+                --i;
+                continue;
+            }
+        }
         const RendererTable::DrawState& r = draws[i];
         ++out.renderersVisited;
         const Mesh* mesh = r.mesh;
@@ -86,6 +198,7 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
         const bool visible = frustum.sees(centre, radius);
         if (isTransparent(shader)) {
             if (!visible) continue;
+            runShown = true;
             transparentItems_.push_back({mesh, texture, shader, r.receiveShadows, {m, color}});
             sorted_.push_back({glm::dot(centre - out.position, out.forward), false, static_cast<uint32_t>(transparentItems_.size() - 1)});
             continue;
@@ -95,6 +208,7 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
             hints[i].opaque = b;
             out.opaque[b].instances.push_back({m, color});
             ++out.renderersDrawn;
+            runShown = true;
         }
         if (shadows && r.castShadows) {
             const Vec3 lc = transformPoint(lightView, centre);
@@ -104,9 +218,11 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
                 hints[i].caster = b;
                 out.casters[b].instances.push_back({m, Vec4(1)});
                 ++out.castersDrawn;
+                runShown = true;
             }
         }
     }
+    if (runRoot) hints[runStart].quiet = !runShown;
 }
 
 void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& out) {

@@ -26,6 +26,9 @@ public:
     struct BatchHints {
         int opaque = -1;
         int caster = -1;
+        // Last frame, nothing of the run of parts under one root that began here was drawn
+        // or cast a shadow: this frame looks at the run's reach before making its matrices.
+        bool quiet = false;
     };
 
     // A renderer's draw fields. The material's colour, shader and texture are read from

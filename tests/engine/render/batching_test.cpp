@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <vector>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -15,6 +17,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/quality.h"
+#include "engine/render/renderer_table.h"
 #include "engine/render/shadow_cascades.h"
 #include "tests/support/test_world.h"
 
@@ -309,6 +312,95 @@ TEST_F(RenderBatching, ParticleSystemsOutOfViewAreLeftOutWholeAndNoSpriteInViewI
         world.destroy(parent);
         frames(1);
     }
+}
+
+// A unit that drew nothing last frame may be passed over whole without making its parts'
+// matrices; whatever its parts did since, the frame is the one a walk over every part makes.
+TEST_F(RenderBatching, PassingOverUnitsOutOfViewDrawsWhatEveryPartOnItsOwnWould) {
+    sun();
+    Quality::setShadowCascades(4);
+    Quality::setShadowDistance(12);
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<Object*> parts;
+    auto part = [&](const char* name, Object& parent, const Vec3& at, float scale, PrimitiveType kind) -> Object& {
+        Object& o = world.createObject(name, &parent);
+        o.setLocalPosition(at);
+        o.setLocalScale(Vec3(scale));
+        o.addComponent<MeshRenderer>().setMesh(primitiveMesh(kind));
+        parts.push_back(&o);
+        return o;
+    };
+    // Kinds of unit, each stood in a row that crosses the edge of the view, so that for each
+    // sum the bound is made of there are units just outside whose parts just reach in.
+    std::vector<Object*> units;
+    for (int kind = 0; kind < 5; ++kind)
+        for (int u = 0; u < 120; ++u) {
+            Object& root = world.createObject("Unit");
+            units.push_back(&root);
+            // The last row stands near the camera, where units out of view cast shadows into it.
+            root.setPosition(kind < 4 ? Vec3(60 - u * 0.5f, kind * 3.f - 4, 20) : Vec3(30 - u * 0.5f, 8, -2));
+            root.setEulerAngles({0, uniform(0, 360), 0});
+            if (kind == 0) {  // a big body with a limb held out
+                Object& body = part("Body", root, {0, 1, 0}, 3, PrimitiveType::Cube);
+                part("Limb", body, {3, 0, 0}, 1, PrimitiveType::Sphere);
+            } else if (kind == 1) {  // one large part on the root itself
+                root.setLocalScale(Vec3(uniform(0.5f, 1)));
+                part("Shield", root, {0, 0, 0}, 4, PrimitiveType::Sphere);
+            } else if (kind == 2 || kind == 4) {  // a scaled unit, three deep
+                root.setLocalScale(Vec3(2.5f));
+                Object& body = part("Body", root, {0, 1, 0}, 2, PrimitiveType::Capsule);
+                Object& limb = part("Limb", body, {2, 0, 0}, 1, PrimitiveType::Cube);
+                part("Hand", limb, {0, -1, 0}, 2, PrimitiveType::Sphere);
+            } else {  // a part far from its unit, most of whose parts stay home
+                Object& body = part("Body", root, {0, 1, 0}, 1, PrimitiveType::Cube);
+                for (int k = 0; k < 4; ++k) part("Limb", body, {0.5f, 0, 0}, 0.5f, PrimitiveType::Cube);
+                part("Spear", root, {0, 0, 12}, 0.5f, PrimitiveType::Capsule);
+            }
+        }
+    auto& hints = RendererTable::of(world).hints();
+    auto wholeWalk = [&] {
+        for (auto& h : hints) h.quiet = false;
+        CameraFrame f;
+        builder.build(*camera, world, f);
+        return f;
+    };
+    // The instances of each mesh, in drawing order (batches nobody used may linger empty).
+    auto byMesh = [](const std::vector<DrawBatch>& list) {
+        std::map<const Mesh*, std::vector<Mat4>> out;
+        for (const DrawBatch& b : list)
+            for (const InstanceData& d : b.instances) out[b.mesh].push_back(d.model);
+        return out;
+    };
+    auto same = [&](const std::vector<DrawBatch>& a, const std::vector<DrawBatch>& b) {
+        const auto x = byMesh(a), y = byMesh(b);
+        ASSERT_EQ(x.size(), y.size());
+        for (const auto& [mesh, models] : x) {
+            ASSERT_TRUE(y.count(mesh));
+            EXPECT_EQ(models.size(), y.at(mesh).size());
+            EXPECT_TRUE(models == y.at(mesh));
+        }
+    };
+    size_t passedOverSomewhere = 0;
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(step);
+        build();  // marks the units that drew nothing
+        // Units walk; parts turn, bob and stretch, as animation moves them, between frames.
+        for (Object* u : units) u->setPosition(u->position() - Vec3(uniform(0, 0.6f), 0, 0));
+        for (Object* o : parts) {
+            o->setLocalRotation(quatFromEuler({uniform(-90, 90), uniform(-180, 180), uniform(-90, 90)}));
+            if (o->name() == "Hand") o->setLocalPosition({0, -uniform(0.2f, 1.5f), 0});
+            if (o->name() == "Limb") o->setLocalScale(Vec3(o->localScale().x * uniform(0.8f, 1.25f)));
+        }
+        for (auto& h : hints) passedOverSomewhere += h.quiet;
+        CameraFrame& f = build();
+        const CameraFrame whole = wholeWalk();
+        same(f.opaque, whole.opaque);
+        same(f.casters, whole.casters);
+        EXPECT_EQ(f.renderersVisited, whole.renderersVisited);
+        EXPECT_EQ(f.renderersDrawn, whole.renderersDrawn);
+    }
+    EXPECT_GT(passedOverSomewhere, 0u);  // the walk did pass units over
 }
 
 TEST_F(RenderBatching, AnArmyOfTwoThousandUnitsDrawsInFewerThanFiftyCalls) {
