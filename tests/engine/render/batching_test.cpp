@@ -334,12 +334,14 @@ TEST_F(RenderBatching, PassingOverUnitsOutOfViewDrawsWhatEveryPartOnItsOwnWould)
     // Kinds of unit, each stood in a row that crosses the edge of the view, so that for each
     // sum the bound is made of there are units just outside whose parts just reach in.
     std::vector<Object*> units;
-    for (int kind = 0; kind < 5; ++kind)
+    for (int kind = 0; kind < 6; ++kind)
         for (int u = 0; u < 120; ++u) {
             Object& root = world.createObject("Unit");
             units.push_back(&root);
-            // The last row stands near the camera, where units out of view cast shadows into it.
-            root.setPosition(kind < 4 ? Vec3(60 - u * 0.5f, kind * 3.f - 4, 20) : Vec3(30 - u * 0.5f, 8, -2));
+            // The last rows stand near the camera, one of them above the view, where units out
+            // of view walk into the shadow casters' box.
+            root.setPosition(kind < 4 ? Vec3(60 - u * 0.5f, kind * 3.f - 4, 20)
+                             : kind == 4 ? Vec3(30 - u * 0.5f, 8, -2) : Vec3(50 - u * 0.5f, 12, 0));
             root.setEulerAngles({0, uniform(0, 360), 0});
             if (kind == 0) {  // a big body with a limb held out
                 Object& body = part("Body", root, {0, 1, 0}, 3, PrimitiveType::Cube);
@@ -352,6 +354,8 @@ TEST_F(RenderBatching, PassingOverUnitsOutOfViewDrawsWhatEveryPartOnItsOwnWould)
                 Object& body = part("Body", root, {0, 1, 0}, 2, PrimitiveType::Capsule);
                 Object& limb = part("Limb", body, {2, 0, 0}, 1, PrimitiveType::Cube);
                 part("Hand", limb, {0, -1, 0}, 2, PrimitiveType::Sphere);
+            } else if (kind == 5) {  // a small unit flying over the view
+                part("Body", root, {0, 0, 0}, 0.5f, PrimitiveType::Cube);
             } else {  // a part far from its unit, most of whose parts stay home
                 Object& body = part("Body", root, {0, 1, 0}, 1, PrimitiveType::Cube);
                 for (int k = 0; k < 4; ++k) part("Limb", body, {0.5f, 0, 0}, 0.5f, PrimitiveType::Cube);
