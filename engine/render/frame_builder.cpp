@@ -111,16 +111,12 @@ private:
     float offset_ = 0, scale_ = 1;
 };
 
-// Objects lie all over the heap: the walk asks for them well ahead, then for the parent and
-// the grandparent (whose matrices the object's is made from) as each comes in; for every
-// entry, passed over or not, so that what follows a run passed over is in by its turn.
-[[gnu::always_inline]] inline void askAhead(const Object* const* objects, size_t count, size_t i) {
-    if (i + FrameBuilder::kRendererFetchAhead < count) objects[i + FrameBuilder::kRendererFetchAhead]->prefetchWorldMatrix();
-    if (i + FrameBuilder::kRendererParentAhead < count)
-        if (const Object* p = objects[i + FrameBuilder::kRendererParentAhead]->parent()) p->prefetchWorldMatrix();
-    if (i + FrameBuilder::kGrandparentAhead < count)
-        if (const Object* p = objects[i + FrameBuilder::kGrandparentAhead]->parent())
-            if (const Object* g = p->parent()) g->prefetchWorldMatrix();
+// Whether a ball may cast a shadow into the view: it reaches into the casters' box, in the
+// light's frame.
+inline bool inCastersBox(const Mat4& lightView, const Vec3& lo, const Vec3& hi, const Vec3& centre, float radius) {
+    const Vec3 lc = transformPoint(lightView, centre);
+    return lc.x + radius >= lo.x && lc.x - radius <= hi.x && lc.y + radius >= lo.y && lc.y - radius <= hi.y &&
+           lc.z - radius <= hi.z && lc.z + radius >= lo.z;
 }
 
 // Whether the run of parts under one root that begins at `first` can be passed over whole:
@@ -144,13 +140,22 @@ bool passedOver(ReachOfParts& reachOf, const RendererTable& table, size_t first,
     const float radius = std::max({scale.x, scale.y, scale.z}) * reach * 1.0001f +
                          1e-4f * (1 + std::abs(at.x) + std::abs(at.y) + std::abs(at.z));
     if (!std::isfinite(radius) || frustum.sees(at, radius)) return false;
-    if (!shadows) return true;
-    const Vec3 lc = transformPoint(lightView, at);
-    return !(lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
-             lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z);
+    return !shadows || !inCastersBox(lightView, casterLo, casterHi, at, radius);
 }
 
 }  // namespace
+
+// Objects lie all over the heap: the walk asks for them well ahead, then for the parent and
+// the grandparent (whose matrices the object's is made from) as each comes in; for every
+// entry, passed over or not, so that what follows a run passed over is in by its turn.
+[[gnu::always_inline]] inline void FrameBuilder::askAhead(const Object* const* objects, size_t count, size_t i) {
+    if (i + kRendererFetchAhead < count) objects[i + kRendererFetchAhead]->prefetchWorldMatrix();
+    if (i + kRendererParentAhead < count)
+        if (const Object* p = objects[i + kRendererParentAhead]->parent()) p->prefetchWorldMatrix();
+    if (i + kGrandparentAhead < count)
+        if (const Object* p = objects[i + kGrandparentAhead]->parent())
+            if (const Object* g = p->parent()) g->prefetchWorldMatrix();
+}
 
 void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
                                 const Vec3& casterHi, CameraFrame& out) {
@@ -210,16 +215,12 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
             ++out.renderersDrawn;
             runShown = true;
         }
-        if (shadows && r.castShadows) {
-            const Vec3 lc = transformPoint(lightView, centre);
-            if (lc.x + radius >= casterLo.x && lc.x - radius <= casterHi.x && lc.y + radius >= casterLo.y &&
-                lc.y - radius <= casterHi.y && lc.z - radius <= casterHi.z && lc.z + radius >= casterLo.z) {
-                const int b = findBatch(out.casters, hints[i].caster, mesh, Shader::Standard, nullptr, true);
-                hints[i].caster = b;
-                out.casters[b].instances.push_back({m, Vec4(1)});
-                ++out.castersDrawn;
-                runShown = true;
-            }
+        if (shadows && r.castShadows && inCastersBox(lightView, casterLo, casterHi, centre, radius)) {
+            const int b = findBatch(out.casters, hints[i].caster, mesh, Shader::Standard, nullptr, true);
+            hints[i].caster = b;
+            out.casters[b].instances.push_back({m, Vec4(1)});
+            ++out.castersDrawn;
+            runShown = true;
         }
     }
     if (runRoot) hints[runStart].quiet = !runShown;

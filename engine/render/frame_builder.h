@@ -15,6 +15,7 @@
 namespace engine {
 class Camera;
 class Mesh;
+class Object;
 class Texture;
 class World;
 }  // namespace engine
@@ -99,14 +100,15 @@ public:
     // the debug lines and the overlay.
     static uint32_t drawCalls(const CameraFrame& f);
 
+private:
     // How many entries ahead the walks ask for what lies elsewhere on the heap (an object,
     // a particle system), and for what that points to (the object's parent, the system's
     // particles), which needs the first to have arrived; the renderers' walk asks for the
     // object's grandparent a stage later still.
     static constexpr size_t kFetchAhead = 16, kParentAhead = 6;
     static constexpr size_t kRendererFetchAhead = 24, kRendererParentAhead = 16, kGrandparentAhead = 8;
-
-private:
+    // Asks for what entry `i` of the renderers' walk will need that many entries ahead.
+    static void askAhead(const Object* const* objects, size_t count, size_t i);
     void addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,
                       const Vec3& casterHi, CameraFrame& out);
 
