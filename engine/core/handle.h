@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace engine {
@@ -54,6 +55,15 @@ public:
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() { HandlePool::release(id_); }
     HandlePool::Id handleId() const { return id_; }
+
+    // Objects and components come from pools by size, so that those made one after another
+    // (a unit's parts, the units of an army) lie one after another in memory, and the walks
+    // over thousands of them read memory in order. Made and destroyed on the main thread
+    // only, as their handles are.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* p, std::size_t size);
+    static void operator delete(void* p, std::size_t size, std::align_val_t alignment);
 
 private:
     HandlePool::Id id_;

@@ -1,0 +1,46 @@
+// Where objects and components live: pools by size, each handing out its blocks in order
+// from chunks that grow as the pool does, so that what a scene makes in one go lies packed
+// together. Blocks given back are taken again by the next of their size.
+//
+// Under the address sanitizer every one comes from the ordinary heap instead, so that a use
+// after destruction is still caught.
+#include <memory_resource>
+
+#include "engine/core/handle.h"
+
+namespace engine {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+std::pmr::memory_resource& pools() {
+    // Never destroyed: objects held by static caches are destroyed after other statics go.
+    static auto* pools = new std::pmr::unsynchronized_pool_resource();
+    return *pools;
+}
+
+void* take(std::size_t size, std::size_t alignment) {
+    if (!kPooled) return ::operator new(size, std::align_val_t(alignment));
+    return pools().allocate(size, alignment);
+}
+
+void give(void* p, std::size_t size, std::size_t alignment) {
+    if (!kPooled) return ::operator delete(p, size, std::align_val_t(alignment));
+    pools().deallocate(p, size, alignment);
+}
+
+}  // namespace
+
+void* Tracked::operator new(std::size_t size) { return take(size, __STDCPP_DEFAULT_NEW_ALIGNMENT__); }
+void* Tracked::operator new(std::size_t size, std::align_val_t alignment) { return take(size, std::size_t(alignment)); }
+void Tracked::operator delete(void* p, std::size_t size) { give(p, size, __STDCPP_DEFAULT_NEW_ALIGNMENT__); }
+void Tracked::operator delete(void* p, std::size_t size, std::align_val_t alignment) {
+    give(p, size, std::size_t(alignment));
+}
+
+}  // namespace engine
