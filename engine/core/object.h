@@ -185,9 +185,12 @@ public:
     // Grows with every component attached: a component looked up once stays the answer
     // (while its handle lives) until this changes.
     uint32_t attachCount() const { return attachCount_; }
-    // Ahead of asking a kept look-up again (see CachedComponent), which reads this count
-    // whenever the component looked for is missing.
-    [[gnu::always_inline]] void prefetchAttachCount() const { __builtin_prefetch(&attachCount_); }
+    // Ahead of asking a kept look-up again (see CachedComponent), which reads this count and
+    // the object's handle whenever the component looked for is missing.
+    [[gnu::always_inline]] void prefetchAttachCount() const {
+        __builtin_prefetch(&attachCount_);
+        __builtin_prefetch(static_cast<const Tracked*>(this));
+    }
 
 private:
     friend class World;
