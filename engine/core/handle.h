@@ -64,6 +64,9 @@ public:
     static void* operator new(std::size_t size, std::align_val_t alignment);
     static void operator delete(void* p, std::size_t size);
     static void operator delete(void* p, std::size_t size, std::align_val_t alignment);
+    // False under the address sanitizer, where each comes from the ordinary heap so that a
+    // use after destruction is still caught.
+    static bool pooledMemory();
 
 private:
     HandlePool::Id id_;

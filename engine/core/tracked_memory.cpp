@@ -14,6 +14,12 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 #else
 constexpr bool kPooled = true;
 #endif
@@ -30,11 +36,13 @@ void* take(std::size_t size, std::size_t alignment) {
 }
 
 void give(void* p, std::size_t size, std::size_t alignment) {
-    if (!kPooled) return ::operator delete(p, size, std::align_val_t(alignment));
+    if (!kPooled) return ::operator delete(p, std::align_val_t(alignment));
     pools().deallocate(p, size, alignment);
 }
 
 }  // namespace
+
+bool Tracked::pooledMemory() { return kPooled; }
 
 void* Tracked::operator new(std::size_t size) { return take(size, __STDCPP_DEFAULT_NEW_ALIGNMENT__); }
 void* Tracked::operator new(std::size_t size, std::align_val_t alignment) { return take(size, std::size_t(alignment)); }

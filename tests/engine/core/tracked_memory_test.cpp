@@ -79,9 +79,7 @@ TEST(TrackedMemory, BlocksKeepTheirAlignmentAndNeverOverlapThroughAnyOrderOfMaki
 // Memory given back is taken again: a game that fights battle after battle keeps the
 // memory of the largest, not of all of them together.
 TEST(TrackedMemory, WhatIsDestroyedIsTakenAgainByWhatIsMadeNext) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "under the address sanitizer every one comes from the ordinary heap";
-#endif
+    if (!Tracked::pooledMemory()) GTEST_SKIP() << "under the address sanitizer every one comes from the ordinary heap";
     const auto wave = [](std::vector<const void*>& at) {
         std::vector<Made> live;
         std::vector<std::unique_ptr<Object>> objects;
