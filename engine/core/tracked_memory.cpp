@@ -12,14 +12,16 @@ namespace engine {
 
 namespace {
 
+// gcc names the address sanitizer with a macro, clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
+#define UNDER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
+#define UNDER_ADDRESS_SANITIZER 1
 #endif
+#endif
+#if defined(UNDER_ADDRESS_SANITIZER)
+constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
 #endif

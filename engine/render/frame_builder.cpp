@@ -145,9 +145,10 @@ bool passedOver(ReachOfParts& reachOf, const RendererTable& table, size_t first,
 
 }  // namespace
 
-// Objects lie all over the heap: the walk asks for them well ahead, then for the parent and
-// the grandparent (whose matrices the object's is made from) as each comes in; for every
-// entry, passed over or not, so that what follows a run passed over is in by its turn.
+// Each object is reached through a pointer, and its parent through the object: the walk asks
+// for the objects well ahead, then for the parent and the grandparent (whose matrices the
+// object's is made from) as each comes in; for every entry, passed over or not, so that what
+// follows a run passed over is in by its turn.
 [[gnu::always_inline]] inline void FrameBuilder::askAhead(const Object* const* objects, size_t count, size_t i) {
     if (i + kRendererFetchAhead < count) objects[i + kRendererFetchAhead]->prefetchWorldMatrix();
     if (i + kRendererParentAhead < count)
