@@ -6,6 +6,8 @@
 
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/core/prefetch.h"
+
 namespace engine::physics::detail {
 
 struct GridBroadphase::Proxy : btBroadphaseProxy {
@@ -252,6 +254,8 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     markMoved(*p);
 }
 
+void GridBroadphase::prefetch(const btBroadphaseProxy* proxy) { prefetchRange(proxy, sizeof(Proxy)); }
+
 void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
     aabbMin = proxy->m_aabbMin;
     aabbMax = proxy->m_aabbMax;
@@ -334,24 +338,24 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         }
         ++i;
     }
-    // New pairs, in the order of their proxies' ids.
+    // New pairs, in the order of their proxies' ids. Most of what the search meets is a pair
+    // already held or one the filter refuses (the limbs of one ragdoll), and a pair of two
+    // moved proxies is met from both: only the rest is sorted.
     found_.clear();
     for (Proxy* m : moved_)
         candidates(*m, [&](Proxy& q) {
-            if (&q == m) return;
-            if (m->m_uniqueId < q.m_uniqueId)
-                found_.push_back({m, &q});
-            else
-                found_.push_back({&q, m});
+            if (&q == m || (q.movedSlot >= 0 && q.movedSlot < m->movedSlot)) return;  // q's own search met m
+            Proxy* a = m;
+            Proxy* b = &q;
+            if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+            if (pairs_->findPair(a, b) || !pairs_->needsBroadphaseCollision(a, b)) return;
+            found_.push_back({a, b});
         });
     std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
         return x.a->m_uniqueId != y.a->m_uniqueId ? x.a->m_uniqueId < y.a->m_uniqueId
                                                   : x.b->m_uniqueId < y.b->m_uniqueId;
     });
-    found_.erase(std::unique(found_.begin(), found_.end(), [](const Found& x, const Found& y) { return x.a == y.a && x.b == y.b; }),
-                 found_.end());
-    for (const Found& f : found_)
-        if (!pairs_->findPair(f.a, f.b)) pairs_->addOverlappingPair(f.a, f.b);
+    for (const Found& f : found_) pairs_->addOverlappingPair(f.a, f.b);
     for (Proxy* m : moved_) m->movedSlot = -1;
     moved_.clear();
 }

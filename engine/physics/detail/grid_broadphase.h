@@ -51,6 +51,9 @@ public:
     // The bounds pairs of `proxy` are found with.
     void pairBounds(const btBroadphaseProxy* proxy, btVector3& lo, btVector3& hi) const;
 
+    // Asks for all of a proxy that `setAabb` will read and write: it spans more than one line.
+    static void prefetch(const btBroadphaseProxy* proxy);
+
     struct Proxy;
 
 private:

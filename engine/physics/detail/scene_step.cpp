@@ -88,7 +88,7 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
             if (e.object->poseVersion() == e.poseVersion || e.statics.empty()) break;
             const btCollisionObject* o = e.statics.front()->object.get();
             __builtin_prefetch(o->getCollisionShape());
-            if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) __builtin_prefetch(p);
+            if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) GridBroadphase::prefetch(p);
         }
     }
 }
