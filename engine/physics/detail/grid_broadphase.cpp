@@ -115,6 +115,7 @@ struct GridBroadphase::CellTable {
 GridBroadphase::GridBroadphase(InertTest inert, float cell, float margin)
     : inert_(inert),
       cell_(cell),
+      perCell_(1 / cell),
       margin_(margin),
       pairs_(std::make_unique<btHashedOverlappingPairCache>()),
       grid_(std::make_unique<CellTable>()) {}
@@ -125,10 +126,10 @@ GridBroadphase::~GridBroadphase() {
 
 bool GridBroadphase::inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const {
     if (!withinGridLimit(lo, hi)) return false;
-    range[0] = int(std::floor(lo.x() / cell_));
-    range[1] = int(std::floor(lo.z() / cell_));
-    range[2] = int(std::floor(hi.x() / cell_));
-    range[3] = int(std::floor(hi.z() / cell_));
+    range[0] = cellOf(lo.x());
+    range[1] = cellOf(lo.z());
+    range[2] = cellOf(hi.x());
+    range[3] = cellOf(hi.z());
     return (range[2] - range[0] + 1) * (range[3] - range[1] + 1) <= kMaxCellsPerProxy;
 }
 

@@ -61,6 +61,13 @@ private:
     struct CellTable;
 
     bool inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const;
+    // The cell a coordinate within the grid's limit lies in. Every proxy and box is put in
+    // cells by this one sum, so the cell edges need not fall exactly on multiples of `cell_`.
+    int cellOf(float v) const {
+        const float s = v * perCell_;
+        const int t = static_cast<int>(s);
+        return t - (s < static_cast<float>(t));
+    }
     void place(Proxy& p);        // into the tree, the grid or the large list, by its pair bounds
     void unplace(Proxy& p);
     void moveInGrid(Proxy& p, const int range[4]);
@@ -77,7 +84,7 @@ private:
     void candidates(const Proxy& p, Visit&& visit);
 
     InertTest inert_;
-    float cell_, margin_;
+    float cell_, perCell_, margin_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     btDbvt active_;                       // proxies that may pair with anything
     std::unique_ptr<CellTable> grid_;     // small inert proxies, by the cells they cover
