@@ -194,9 +194,15 @@ void NavigationSystem::Impl::settle(NavMeshAgent& a, AgentWalkState& w, dtCrowdA
         // Turn about the vertical toward the walk, at most angularSpeed.
         const Quat q = o.rotation();
         const Vec3 f = q * vec::forward;
-        const float turn = std::atan2(f.z * v.x - f.x * v.z, f.x * v.x + f.z * v.z);
-        const float maxTurn = glm::radians(w.angularSpeed) * dt;
-        if (std::abs(turn) > 1e-4f) o.setRotation(glm::angleAxis(std::clamp(turn, -maxTurn, maxTurn), vec::up) * q);
+        const float across = f.z * v.x - f.x * v.z, along = f.x * v.x + f.z * v.z;
+        // Most agents already face their walk: a turn surely below the least one made needs
+        // no angle worked out (the angle is never larger than its tangent).
+        constexpr float kLeastTurn = 1e-4f;
+        const bool facing = along > 0 && std::abs(across) <= 0.99f * kLeastTurn * along;
+        if (const float turn = facing ? 0.f : std::atan2(across, along); std::abs(turn) > kLeastTurn) {
+            const float maxTurn = glm::radians(w.angularSpeed) * dt;
+            o.setRotation(glm::angleAxis(std::clamp(turn, -maxTurn, maxTurn), vec::up) * q);
+        }
     }
 }
 

@@ -77,6 +77,40 @@ TEST_F(NavAgent, TurnsTowardWhereItWalks) {
     EXPECT_GT(a.object().forward().x, 0.95f);
 }
 
+// An agent set off facing away from its walk turns toward it no faster than its angular
+// speed, and ends facing it square, however small the first difference.
+struct TurnCase {
+    const char* name;
+    float offsetDegrees;
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+class NavAgentTurning : public NavAgent, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(NavAgentTurning, TurnsAtItsAngularSpeedUntilItFacesItsWalk) {
+    const float offset = GetParam().offsetDegrees;
+    ground();
+    bake();
+    NavMeshAgent& a = agent({-10, 0, 0}, 0, 2.f);
+    a.object().setRotation(glm::angleAxis(glm::radians(90.f + offset), vec::up));  // +x is 90 degrees round
+    a.setDestination({10, 0, 0});
+    const auto offWalk = [&] {
+        const Vec3 f = a.object().forward(), v = a.velocity();
+        return std::abs(std::atan2(f.z * v.x - f.x * v.z, f.x * v.x + f.z * v.z));
+    };
+    seconds(0.25f);
+    ASSERT_GT(glm::length(a.velocity()), 0.1f);
+    const float turned = std::abs(glm::radians(offset)) - offWalk();
+    EXPECT_LE(turned, glm::radians(a.angularSpeed) * (0.25f + 1 / 60.f) + 1e-3f) << "it turned faster than it may";
+    seconds(2.75f);
+    ASSERT_GT(glm::length(a.velocity()), 0.1f);
+    EXPECT_LT(offWalk(), 1.5e-4f) << "it walks on facing " << glm::degrees(offWalk()) << " degrees off its walk";
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, NavAgentTurning,
+                         ::testing::Values(TurnCase{"a_third_of_a_degree", 0.3f}, TurnCase{"a_hundredth_of_a_degree", -0.01f},
+                                           TurnCase{"five_degrees", 5.f}, TurnCase{"turned_away", -150.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BrakeCase {
     const char* name;
     bool autoBraking;
