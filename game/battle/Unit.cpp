@@ -148,8 +148,9 @@ void Unit::landAfterKnock() {
 
 void Unit::prefetchFixedUpdate(int round) const {
     // The unit itself and its object; then its body's, dust's, animator's, agent's, sound's
-    // and target's handle slots; then what those name (just the lines a step reads); then
-    // the object of a dust about to start.
+    // and target's handle slots, and a hurt unit's health bar's (kept up to date every step);
+    // then what those name (just the lines a step reads); then the object of a dust about to
+    // start.
     if (round == 0) {
         engine::prefetchRange(this, sizeof(*this));
         object().prefetchPose();
@@ -158,7 +159,14 @@ void Unit::prefetchFixedUpdate(int round) const {
         for (const engine::HandlePool::Id id :
              {body_.id(), dustEffect.id(), animator.id(), agent.id(), source.id(), currentTarget.id()})
             engine::HandlePool::prefetch(id);
+        if (lives != startLives)
+            for (const engine::HandlePool::Id id : {health.id(), healthbar.id(), barSlider_.id()})
+                engine::HandlePool::prefetch(id);
     } else if (round == 2) {
+        if (lives != startLives) {
+            if (const Object* h = health.get()) h->prefetchActivity();
+            if (const auto* s = barSlider_.peek()) s->prefetchValue();
+        }
         if (const auto* b = body_.peek()) __builtin_prefetch(b);  // its kinematic flag is in the first line
         if (const auto* d = dustEffect.get()) engine::prefetchRange(d, sizeof(*d));
         if (const auto* a = animator.get()) a->prefetchFrameState();
