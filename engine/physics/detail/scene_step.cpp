@@ -87,7 +87,8 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
         default: {
             if (e.object->poseVersion() == e.poseVersion || e.statics.empty()) break;
             const btCollisionObject* o = e.statics.front()->object.get();
-            __builtin_prefetch(o->getCollisionShape());
+            // A unit's capsule keeps the axis its bounds are made along past the first line.
+            prefetchRange(o->getCollisionShape(), sizeof(btCapsuleShape));
             if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) GridBroadphase::prefetch(p);
         }
     }
