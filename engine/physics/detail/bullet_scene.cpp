@@ -130,6 +130,18 @@ BulletScene::BulletScene(World& world) : world_(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<Filter>(layerMatrix(world));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // The filter's layer rule, carried by the proxies. A change of an entry's layer, or of the
+    // world's matrix, makes the proxies again (refilter, refilterAll).
+    broadphase_->setClassesOf([&layers = filter_->layers](const btBroadphaseProxy& p) {
+        const Record* r = recordOf(static_cast<const btCollisionObject*>(p.m_clientObject));
+        GridBroadphase::Classes c;
+        if (!r || !r->entry) return c;
+        const int layer = r->entry->layer;
+        if (layer < 0 || layer >= kLayerCount) return c;
+        c.kind = layerBit(layer);
+        c.pairsWith = ~layers.ignored[size_t(layer)];
+        return c;
+    });
     debugLines_ = makeDebugLines();
     dynamics_->setDebugDrawer(debugLines_.get());
     world_.local<Scenes>().list.push_back(this);

@@ -17,9 +17,13 @@ struct GridBroadphase::Proxy : btBroadphaseProxy {
     int range[4] = {0, 0, -1, -1};               // x0, z0, x1, z1 of its grid cells; empty when not in the grid
     int allSlot = -1, largeSlot = -1, movedSlot = -1;
     uint32_t visited = 0;
+    Classes classes;
     bool active = false;
 
     bool inGrid() const { return range[2] >= range[0]; }
+    bool mayPairWith(const Proxy& q) const {
+        return (classes.pairsWith & q.classes.kind) && (q.classes.pairsWith & classes.kind);
+    }
 };
 
 namespace {
@@ -195,6 +199,7 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
     auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
     p->m_uniqueId = nextId_++;
     p->active = !inert_(*p);
+    if (classesOf_) p->classes = classesOf_(*p);
     p->fatLo = aabbMin - btVector3(margin_, margin_, margin_);
     p->fatHi = aabbMax + btVector3(margin_, margin_, margin_);
     if (all_.empty()) {
@@ -340,12 +345,13 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         ++i;
     }
     // New pairs, in the order of their proxies' ids. Most of what the search meets is a pair
-    // already held or one the filter refuses (the limbs of one ragdoll), and a pair of two
-    // moved proxies is met from both: only the rest is sorted.
+    // its classes refuse, a pair already held or one the filter refuses (the limbs of one
+    // ragdoll), and a pair of two moved proxies is met from both: only the rest is sorted.
     found_.clear();
     for (Proxy* m : moved_)
         candidates(*m, [&](Proxy& q) {
             if (&q == m || (q.movedSlot >= 0 && q.movedSlot < m->movedSlot)) return;  // q's own search met m
+            if (!m->mayPairWith(q)) return;
             Proxy* a = m;
             Proxy* b = &q;
             if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);

@@ -13,7 +13,12 @@
 // Proxies the `inert` test names pair only with proxies it does not name; inert ones lie in
 // a uniform grid over the ground plane that costs nothing while they stay in their cells, the
 // others in a small bounds tree.
+//
+// The cache's filter is asked only about proxies whose classes let them pair. Classes stand
+// for rules that refuse many pairs over and over (collision layers: a fallen body lying among
+// the living), and the proxy carries them, so such a pair costs no look-up at all.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,8 +31,17 @@ namespace engine::physics::detail {
 class GridBroadphase final : public btBroadphaseInterface {
 public:
     using InertTest = bool (*)(const btBroadphaseProxy&);
+    // Two proxies may pair only when each one's `kind` is in the other's `pairsWith`. Read
+    // once, when a proxy is made: whoever changes what a proxy's classes would be makes the
+    // proxy again (Bullet's refreshBroadphaseProxy).
+    struct Classes {
+        uint32_t kind = ~0u, pairsWith = ~0u;
+    };
+    using ClassesOf = std::function<Classes(const btBroadphaseProxy&)>;
     // `cell`: the edge of a grid cell; `margin`: how far pair bounds reach past a proxy's own.
     explicit GridBroadphase(InertTest inert, float cell = 2.0f, float margin = 0.05f);
+    // Without it every proxy may pair with every other as far as classes go.
+    void setClassesOf(ClassesOf classesOf) { classesOf_ = std::move(classesOf); }
     ~GridBroadphase() override;
     GridBroadphase(const GridBroadphase&) = delete;
     GridBroadphase& operator=(const GridBroadphase&) = delete;
@@ -84,6 +98,7 @@ private:
     void candidates(const Proxy& p, Visit&& visit);
 
     InertTest inert_;
+    ClassesOf classesOf_;
     float cell_, perCell_, margin_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     btDbvt active_;                       // proxies that may pair with anything

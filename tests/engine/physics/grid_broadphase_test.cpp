@@ -1,5 +1,6 @@
 // The broadphase against a literal search: every pair whose pair bounds overlap and that the
-// filter takes is in the cache, and no other; rays and boxes find every proxy they cross; and
+// filter takes is in the cache, and no other, and the filter is not asked about pairs that
+// the proxies' classes refuse; rays and boxes find every proxy they cross; and
 // the cache's order is the same whatever the grid's cell size, so that the solver's order
 // depends on the world alone.
 #include <gtest/gtest.h>
@@ -24,17 +25,34 @@ namespace {
 // What the broadphase is told about a proxy's owner.
 struct Owner {
     bool inert = true;
+    int layer = 0;  // layers 1 and 2 do not touch
 };
 
-bool ownerInert(const btBroadphaseProxy& p) { return static_cast<const Owner*>(p.m_clientObject)->inert; }
+const Owner& ownerOf(const btBroadphaseProxy& p) { return *static_cast<const Owner*>(p.m_clientObject); }
+bool ownerInert(const btBroadphaseProxy& p) { return ownerOf(p).inert; }
+bool layersApart(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (ownerOf(a).layer == 1 && ownerOf(b).layer == 2) || (ownerOf(a).layer == 2 && ownerOf(b).layer == 1);
+}
 
-// Pairs with at least one active proxy, less a few refused by id, as a game's layer rules
-// would refuse some.
+// The layer rule, as classes the proxies carry.
+GridBroadphase::Classes classesOf(const btBroadphaseProxy& p) {
+    const int layer = ownerOf(p).layer;
+    const uint32_t apart = layer == 1 ? 4u : layer == 2 ? 2u : 0u;
+    return {1u << layer, ~apart};
+}
+
+// Pairs with at least one active proxy, less those of layers apart and a few refused by id.
+// The broadphase should never ask about a pair that the proxies' classes refuse.
 struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (layersApart(*a, *b)) {
+            ++askedAboutLayersApart;
+            return false;
+        }
         if (ownerInert(*a) && ownerInert(*b)) return false;
         return (a->m_uniqueId * 7 + b->m_uniqueId * 7) % 11 != 3;
     }
+    mutable int askedAboutLayersApart = 0;
 };
 
 bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
@@ -58,6 +76,7 @@ struct Scene {
 
     explicit Scene(float cell, unsigned seed) : broadphase(&ownerInert, cell), rng(seed) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        broadphase.setClassesOf(&classesOf);
     }
     ~Scene() {
         for (auto& t : things) broadphase.destroyProxy(t.proxy, nullptr);
@@ -68,10 +87,10 @@ struct Scene {
     void add(Kind kind) {
         Thing t{kind, {uniform(-30, 30), uniform(0, 2), uniform(-30, 30)}, {0.4f, 1, 0.4f}, nullptr, std::make_unique<Owner>()};
         switch (kind) {
-            case Kind::Unit: break;
+            case Kind::Unit: t.owner->layer = int(things.size() % 2); break;
             case Kind::Ground: t.centre = {0, -0.5f, 0}, t.half = {100, 0.5f, 100}; break;
             case Kind::Wall: t.half = {25, 2, 0.5f}; break;
-            case Kind::Limb: t.half = {0.15f, 0.3f, 0.15f}, t.owner->inert = false; break;
+            case Kind::Limb: t.half = {0.15f, 0.3f, 0.15f}, t.owner->inert = false, t.owner->layer = 2; break;
             case Kind::BigBody: t.half = {12, 3, 9}, t.owner->inert = false; break;
             case Kind::FarAway: t.centre.setX(3e5f + t.centre.x()); break;
         }
@@ -126,7 +145,7 @@ struct Scene {
                 broadphase.pairBounds(a, lo0, hi0);
                 broadphase.pairBounds(b, lo1, hi1);
                 if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
-                if (boxesOverlap(lo0, hi0, lo1, hi1) && filter.needBroadphaseCollision(a, b))
+                if (boxesOverlap(lo0, hi0, lo1, hi1) && !layersApart(*a, *b) && filter.needBroadphaseCollision(a, b))
                     out.emplace(a->m_uniqueId, b->m_uniqueId);
             }
         return out;
@@ -169,6 +188,7 @@ TEST(GridBroadphase, HoldsExactlyThePairsWhoseBoundsOverlapStepAfterStep) {
         s.populate();
         for (int step = 0; step < 60; ++step) {
             s.move();
+            ASSERT_EQ(s.filter.askedAboutLayersApart, 0) << "seed " << seed << ", step " << step;
             const PairList cache = s.cacheInOrder();
             const std::set<std::pair<int, int>> held(cache.begin(), cache.end());
             ASSERT_EQ(held.size(), cache.size()) << "a pair is in the cache twice, seed " << seed;

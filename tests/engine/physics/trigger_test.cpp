@@ -289,6 +289,14 @@ TEST_F(PhysicsLayers, AnObjectMovedToAnotherLayerIsFilteredAgain) {
     crate.setLayer(9);
     seconds(1);
     EXPECT_LT(crate.position().y, -1);
+
+    // And back: a falling crate taken out of the ignored layer lands.
+    Object& second = box({3, 3, 0});
+    second.setLayer(9);
+    seconds(0.2f);
+    second.setLayer(0);
+    seconds(1.5f);
+    EXPECT_NEAR(second.position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsLayers, ALayerOutsideTheRangeIsRefused) {
