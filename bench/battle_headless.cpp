@@ -1,7 +1,9 @@
 // Headless battles of N against N melee units: milliseconds per physics step (median and
 // worst), simulated seconds per wall-clock second, the first step (every unit looks for a
 // target), DetourCrowd's own share of the step, the peak memory of the battle, and how much
-// faster the game's target search is than the literal scan kept in the tests.
+// faster the game's target search is than the literal scan kept in the tests. The line under
+// each battle splits the rest of the step: navigation, animation and physics, whose cost is
+// mostly that of the fallen bodies the solver moves (about 300 fall in every bench battle).
 //
 //   taskset -c 3 build/bench_battle_headless [units per side ...]      (default: 1000 2000 5000)
 //   BENCH_SECONDS=20 simulated seconds per battle (the default)
@@ -49,6 +51,8 @@ struct Figures {
     double crowdMs = 0;       // mean DetourCrowd update per step, same steps
     double navMs = 0;         // mean navigation step around the crowd's update
     double animMs = 0;        // mean animation step
+    double physicsMs = 0;     // mean physics step
+    double movedBodies = 0;   // mean bodies the solver moved per step: mostly the fallen
     double firstNavMs = 0, firstAnimMs = 0, firstCrowdMs = 0;  // the same in the first step
     double simPerWall = 0;    // simulated seconds per wall-clock second
     double simulated = 0;
@@ -121,6 +125,7 @@ Figures run(int perSide) {
     if (std::getenv("BENCH_NO_AVOID")) navSettings.avoidance = engine::nav::AvoidanceQuality::None;
     engine::nav::NavigationSystem nav(world, navSettings);
     const engine::anim::AnimationSystem& anim = engine::anim::ensureAnimation(world);
+    const engine::physics::PhysicsSystem& physics = *engine::physics::PhysicsSystem::of(world);
     // As `vexhold battle` runs them: no limb poses and no particles, the same events.
     engine::anim::setPoseWriting(world, std::getenv("BENCH_POSES") != nullptr);
     engine::ParticleSystem::setSimulated(world, std::getenv("BENCH_POSES") != nullptr);
@@ -141,7 +146,7 @@ Figures run(int perSide) {
 
     const double limit = std::getenv("BENCH_SECONDS") ? std::atof(std::getenv("BENCH_SECONDS")) : 20;
     std::vector<double> stepMs;
-    double crowdTotal = 0, navTotal = 0, animTotal = 0;
+    double crowdTotal = 0, navTotal = 0, animTotal = 0, physicsTotal = 0, movedTotal = 0;
     double wall = 0;
     while (world.clock().time < limit) {
         const auto t = Clock::now();
@@ -151,6 +156,8 @@ Figures run(int perSide) {
         crowdTotal += nav.stats().lastCrowdMilliseconds;
         navTotal += nav.stats().lastUpdateMilliseconds - nav.stats().lastCrowdMilliseconds;
         animTotal += anim.lastAnimateMilliseconds();
+        physicsTotal += physics.lastStep().milliseconds;
+        movedTotal += physics.lastStep().movedBodies;
         if (world.countWithTag("Knight") == 0 || world.countWithTag("Enemy") == 0) break;
     }
     const int steps = static_cast<int>(stepMs.size());
@@ -159,6 +166,8 @@ Figures run(int perSide) {
     f.crowdMs = crowdTotal / std::max(steps, 1);
     f.navMs = navTotal / std::max(steps, 1);
     f.animMs = animTotal / std::max(steps, 1);
+    f.physicsMs = physicsTotal / std::max(steps, 1);
+    f.movedBodies = movedTotal / std::max(steps, 1);
     f.simPerWall = wall > 0 ? f.simulated / (wall / 1000.0) : 0;
     if (!stepMs.empty()) {
         f.worstMs = *std::max_element(stepMs.begin(), stepMs.end());
@@ -193,9 +202,9 @@ int main(int argc, char** argv) {
                     f.medianMs, f.worstMs, f.meanMs, f.simPerWall, f.searchMs, f.crowdMs,
                     f.crowdMs > 0 ? f.meanMs / f.crowdMs : 0, f.peakMb, f.searchSpeedup, f.refused, f.simulated,
                     f.knightsLeft, f.enemiesLeft);
-        std::printf("            navigation around the crowd %.2f ms, animation %.2f ms; first step: crowd %.2f, "
-                    "navigation around it %.2f, animation %.2f ms\n",
-                    f.navMs, f.animMs, f.firstCrowdMs, f.firstNavMs, f.firstAnimMs);
+        std::printf("            navigation around the crowd %.2f ms, animation %.2f ms, physics %.2f ms (%.0f bodies "
+                    "moved by the solver); first step: crowd %.2f, navigation around it %.2f, animation %.2f ms\n",
+                    f.navMs, f.animMs, f.physicsMs, f.movedBodies, f.firstCrowdMs, f.firstNavMs, f.firstAnimMs);
         std::fflush(stdout);
     }
     return 0;

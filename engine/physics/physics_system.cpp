@@ -1,6 +1,8 @@
 // The physics system: a Bullet world plugged into the frame.
 #include "engine/physics/physics_system.h"
 
+#include <chrono>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_scene.h"
 #include "engine/physics/joints.h"
@@ -33,7 +35,12 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem* PhysicsSystem::of(const World& world) { return world.system<PhysicsSystem>(); }
 
-void PhysicsSystem::fixedStep(float dt) { scene_->step(dt); }
+void PhysicsSystem::fixedStep(float dt) {
+    const auto t0 = std::chrono::steady_clock::now();
+    scene_->step(dt);
+    lastStep_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    lastStep_.movedBodies = scene_->lastMovedBodies();
+}
 
 void PhysicsSystem::render() {
     if (DebugDraw::enabled()) scene_->drawDebug();

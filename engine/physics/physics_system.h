@@ -50,6 +50,12 @@ public:
         int triggerContacts = 0;  // trigger pairs touching after the last step
     };
     Stats stats() const;
+    // The last physics step: how long it took, and how many bodies the solver moved in it.
+    struct StepFigures {
+        double milliseconds = 0;
+        int movedBodies = 0;
+    };
+    const StepFigures& lastStep() const { return lastStep_; }
 
     World& world() const { return world_; }
     detail::BulletScene& scene() const { return *scene_; }
@@ -57,6 +63,7 @@ public:
 private:
     World& world_;
     std::unique_ptr<detail::BulletScene> scene_;
+    StepFigures lastStep_;
 };
 
 // The physics of `world`, made (and owned by the world) when it has none.

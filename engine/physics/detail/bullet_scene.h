@@ -134,6 +134,7 @@ public:
                                        QueryTriggers triggers);
 
     PhysicsSystem::Stats stats() const;
+    int lastMovedBodies() const { return static_cast<int>(moved_.size()); }
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
 
@@ -199,7 +200,7 @@ private:
     std::vector<ContactKey> touching_;  // sorted; trigger pairs touching after the last step
     int triggersInWorld_ = 0;           // trigger records in the Bullet world
     std::unordered_set<uint64_t> complained_;  // digests of handle id and message
-    std::vector<std::pair<int, Entry*>> moved_;  // scratch of writeBack
+    std::vector<std::pair<int, Entry*>> moved_;  // scratch of writeBack: the bodies moved in the last step
     std::vector<const Object*> recent_;          // objects whose entries were made since the last step
 };
 
