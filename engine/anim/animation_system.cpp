@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/anim/animator.h"
+#include "engine/core/elapsed.h"
 #include "engine/core/prefetch.h"
 
 namespace engine::anim {
@@ -82,7 +83,7 @@ void AnimationSystem::animate(float dt) {
         if (a && a->isActiveAndEnabled()) a->advance(a->unscaledTime ? world_->clock().unscaledDeltaTime : dt);
     }
     if (removed_ > 0) compact();
-    lastMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    lastMilliseconds_ = millisecondsSince(t0);
 }
 
 AnimationSystem& ensureAnimation(World& world) {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/elapsed.h"
 #include "engine/core/log.h"
 
 #if defined(__linux__)
@@ -92,7 +93,7 @@ LargePageGather gatherIntoLargePages() {
     }
     g.available = g.movedBytes > 0 || !refused;
     if (g.available) g.why.clear();
-    g.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    g.milliseconds = millisecondsSince(t0);
     return g;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/elapsed.h"
 #include "engine/core/object.h"
 #include "engine/core/prefetch.h"
 #include "engine/nav/nav_agent.h"
@@ -65,10 +66,6 @@ inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
 
 // How many agents ahead the walks ask for an agent's component, object and crowd entry.
 inline constexpr size_t kPrefetchAhead = 12;
-
-inline double millisecondsSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 struct NavigationSystem::Impl {
     NavSettings settings;

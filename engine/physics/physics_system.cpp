@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "engine/core/elapsed.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_scene.h"
 #include "engine/physics/joints.h"
@@ -38,7 +39,7 @@ PhysicsSystem* PhysicsSystem::of(const World& world) { return world.system<Physi
 void PhysicsSystem::fixedStep(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     scene_->step(dt);
-    lastStep_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    lastStep_.milliseconds = millisecondsSince(t0);
     lastStep_.movedBodies = scene_->lastMovedBodies();
 }
 
