@@ -1,6 +1,7 @@
 #include "engine/physics/detail/grid_broadphase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <type_traits>
 
@@ -13,7 +14,8 @@ namespace engine::physics::detail {
 struct GridBroadphase::Proxy : btBroadphaseProxy {
     using btBroadphaseProxy::btBroadphaseProxy;
     btVector3 fatLo{0, 0, 0}, fatHi{0, 0, 0};  // the pair bounds
-    btDbvtNode* leaf = nullptr;                  // in the active tree
+    btDbvtNode* leaf = nullptr;                  // in its active tree
+    btDbvt* tree = nullptr;
     int range[4] = {0, 0, -1, -1};               // x0, z0, x1, z1 of its grid cells; empty when not in the grid
     int allSlot = -1, largeSlot = -1, movedSlot = -1;
     uint32_t visited = 0;
@@ -21,8 +23,9 @@ struct GridBroadphase::Proxy : btBroadphaseProxy {
     bool active = false;
 
     bool inGrid() const { return range[2] >= range[0]; }
-    bool mayPairWith(const Proxy& q) const {
-        return (classes.pairsWith & q.classes.kind) && (q.classes.pairsWith & classes.kind);
+    bool mayPairWith(const Proxy& q) const { return mayPair(classes, q.classes); }
+    static bool mayPair(const Classes& a, const Classes& b) {
+        return (a.pairsWith & b.kind) && (b.pairsWith & a.kind);
     }
 };
 
@@ -69,9 +72,12 @@ struct GridBroadphase::CellTable {
     std::vector<int32_t> slots;  // into cells, -1 where free
     std::vector<Cell> cells;
     int lo[2] = {0, 0}, hi[2] = {-1, -1};  // the cells made, x and z
+    int homeShift = 64;                    // 64 less log2 of the table's size
 
     static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
-    size_t home(uint64_t k) const { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20) & (keys.size() - 1); }
+    // The product's top bits, which both coordinates reach: its low bits see only z, and a
+    // home taken from them puts a whole row of cells on one run of the table.
+    size_t home(uint64_t k) const { return size_t((k * 0x9E3779B97F4A7C15ull) >> homeShift); }
 
     Cell* find(int x, int z) {
         if (keys.empty()) return nullptr;
@@ -106,6 +112,7 @@ struct GridBroadphase::CellTable {
         const size_t n = std::max<size_t>(1024, oldKeys.size() * 2);
         keys.assign(n, 0);
         slots.assign(n, -1);
+        homeShift = 64 - std::countr_zero(n);
         for (size_t j = 0; j < oldKeys.size(); ++j) {
             if (oldSlots[j] < 0) continue;
             size_t i = home(oldKeys[j]);
@@ -137,9 +144,18 @@ bool GridBroadphase::inGridRange(const btVector3& lo, const btVector3& hi, int r
     return (range[2] - range[0] + 1) * (range[3] - range[1] + 1) <= kMaxCellsPerProxy;
 }
 
+GridBroadphase::ActiveTree& GridBroadphase::treeFor(const Classes& c) {
+    for (auto& t : trees_)
+        if (t->classes.kind == c.kind && t->classes.pairsWith == c.pairsWith) return *t;
+    trees_.push_back(std::make_unique<ActiveTree>());
+    trees_.back()->classes = c;
+    return *trees_.back();
+}
+
 void GridBroadphase::place(Proxy& p) {
     if (p.active) {
-        p.leaf = active_.insert(btDbvtVolume::FromMM(p.fatLo, p.fatHi), &p);
+        p.tree = &treeFor(p.classes).tree;
+        p.leaf = p.tree->insert(btDbvtVolume::FromMM(p.fatLo, p.fatHi), &p);
         return;
     }
     int r[4];
@@ -155,8 +171,9 @@ void GridBroadphase::place(Proxy& p) {
 
 void GridBroadphase::unplace(Proxy& p) {
     if (p.leaf) {
-        active_.remove(p.leaf);
+        p.tree->remove(p.leaf);
         p.leaf = nullptr;
+        p.tree = nullptr;
     } else if (p.inGrid()) {
         for (int x = p.range[0]; x <= p.range[2]; ++x)
             for (int z = p.range[1]; z <= p.range[3]; ++z) std::erase(grid_->find(x, z)->members, &p);
@@ -247,7 +264,7 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     }
     if (p->active) {
         btDbvtVolume v = btDbvtVolume::FromMM(p->fatLo, p->fatHi);
-        active_.update(p->leaf, v);
+        p->tree->update(p->leaf, v);
     } else {
         int r[4];
         if (p->inGrid() && inGridRange(p->fatLo, p->fatHi, r)) {
@@ -292,9 +309,12 @@ void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) c
 }
 
 template <class Visit>
-void GridBroadphase::activeIn(const btVector3& lo, const btVector3& hi, Visit&& visit) {
-    TreeVisit<std::remove_reference_t<Visit>> tree(visit);
-    active_.collideTVNoStackAlloc(active_.m_root, btDbvtVolume::FromMM(lo, hi), stack_, tree);
+void GridBroadphase::activeIn(const btVector3& lo, const btVector3& hi, Visit&& visit, const Proxy* with) {
+    TreeVisit<std::remove_reference_t<Visit>> found(visit);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (auto& t : trees_)
+        if (t->tree.m_root && (!with || Proxy::mayPair(with->classes, t->classes)))
+            t->tree.collideTVNoStackAlloc(t->tree.m_root, box, stack_, found);
 }
 
 template <class Visit>
@@ -327,12 +347,12 @@ void GridBroadphase::inertIn(const btVector3& lo, const btVector3& hi, Visit&& v
 
 template <class Visit>
 void GridBroadphase::candidates(const Proxy& p, Visit&& visit) {
-    activeIn(p.fatLo, p.fatHi, visit);
+    activeIn(p.fatLo, p.fatHi, visit, &p);
     if (p.active) inertIn(p.fatLo, p.fatHi, visit);
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    active_.optimizeIncremental(1);  // bodies moving about leave the tree lopsided; mend a little each step
+    for (auto& t : trees_) t->tree.optimizeIncremental(1);  // bodies moving about leave a tree lopsided; mend a little each step
     // Pairs whose bounds parted: only a proxy that moved can have left a pair.
     btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {
@@ -376,9 +396,10 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& cb,
                              const btVector3& aabbMin, const btVector3& aabbMax) {
     auto report = [&](Proxy& q) { cb.process(&q); };
-    TreeVisit<decltype(report)> tree(report);
-    active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                            aabbMin, aabbMax, stack_, tree);
+    TreeVisit<decltype(report)> found(report);
+    for (auto& t : trees_)
+        t->tree.rayTestInternal(t->tree.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                                aabbMin, aabbMax, stack_, found);
 
     const uint32_t stamp = ++visitStamp_;
     auto inertOne = [&](Proxy& q) {

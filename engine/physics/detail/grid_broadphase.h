@@ -12,11 +12,13 @@
 //
 // Proxies the `inert` test names pair only with proxies it does not name; inert ones lie in
 // a uniform grid over the ground plane that costs nothing while they stay in their cells, the
-// others in a small bounds tree.
+// others in small bounds trees, one for each set of classes (below).
 //
 // The cache's filter is asked only about proxies whose classes let them pair. Classes stand
 // for rules that refuse many pairs over and over (collision layers: a fallen body lying among
-// the living), and the proxy carries them, so such a pair costs no look-up at all.
+// the living), and the proxy carries them, so such a pair costs no look-up at all. A moved
+// proxy does not even walk the trees of classes it cannot pair with: the crowd's characters
+// pass by the tree of the fallen bodies' limbs.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +76,12 @@ private:
     struct Cell;
     struct CellTable;
 
+    struct ActiveTree {
+        Classes classes;
+        btDbvt tree;
+    };
+    ActiveTree& treeFor(const Classes& c);
+
     bool inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const;
     // The cell a coordinate within the grid's limit lies in. Every proxy and box is put in
     // cells by this one sum, so the cell edges need not fall exactly on multiples of `cell_`.
@@ -88,9 +96,10 @@ private:
     void markMoved(Proxy& p);
     void touchBounds(const Proxy& p);
     // Call `visit` for each active, or each inert, proxy whose pair bounds overlap [lo, hi];
-    // an inert one once.
+    // an inert one once. Active ones only from the trees whose classes may pair with `with`
+    // when it is given.
     template <class Visit>
-    void activeIn(const btVector3& lo, const btVector3& hi, Visit&& visit);
+    void activeIn(const btVector3& lo, const btVector3& hi, Visit&& visit, const Proxy* with = nullptr);
     template <class Visit>
     void inertIn(const btVector3& lo, const btVector3& hi, Visit&& visit);
     // Those of the above that may pair with `p`: any for an active `p`, active ones for an inert one.
@@ -101,7 +110,7 @@ private:
     ClassesOf classesOf_;
     float cell_, perCell_, margin_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
-    btDbvt active_;                       // proxies that may pair with anything
+    std::vector<std::unique_ptr<ActiveTree>> trees_;  // proxies that may pair with anything, by classes
     std::unique_ptr<CellTable> grid_;     // small inert proxies, by the cells they cover
     std::vector<Proxy*> large_;           // inert proxies too big or too far out for the grid
     std::vector<Proxy*> all_;
