@@ -18,6 +18,7 @@ struct GridBroadphase::Proxy : btBroadphaseProxy {
     btDbvt* tree = nullptr;
     int range[4] = {0, 0, -1, -1};               // x0, z0, x1, z1 of its grid cells; empty when not in the grid
     int allSlot = -1, largeSlot = -1, movedSlot = -1;
+    int staleSlot = -1;  // in the list of inert proxies whose cells lag behind their pair bounds
     uint32_t visited = 0;
     Classes classes;
     bool active = false;
@@ -155,6 +156,9 @@ GridBroadphase::ActiveTree& GridBroadphase::treeFor(const Classes& c) {
 void GridBroadphase::place(Proxy& p) {
     if (p.active) {
         p.tree = &treeFor(p.classes).tree;
+        // The first of its classes: what it may pair with is about to be searched for in the
+        // grid. (While the tree holds any, what it may pair with keeps its cells.)
+        if (!p.tree->m_root) catchUpCells(&p.classes);
         p.leaf = p.tree->insert(btDbvtVolume::FromMM(p.fatLo, p.fatHi), &p);
         return;
     }
@@ -198,6 +202,44 @@ void GridBroadphase::moveInGrid(Proxy& p, const int r[4]) {
     std::copy(r, r + 4, p.range);
 }
 
+bool GridBroadphase::mayMeetAnyActive(const Proxy& p) const {
+    for (const auto& t : trees_)
+        if (t->tree.m_root && Proxy::mayPair(p.classes, t->classes)) return true;
+    return false;
+}
+
+void GridBroadphase::moveCells(Proxy& p) {
+    int r[4];
+    if (p.inGrid() && inGridRange(p.fatLo, p.fatHi, r)) {
+        if (!std::equal(r, r + 4, p.range)) moveInGrid(p, r);
+    } else {
+        unplace(p);
+        place(p);
+    }
+}
+
+void GridBroadphase::forgetStale(Proxy& p) {
+    if (p.staleSlot < 0) return;
+    stale_[size_t(p.staleSlot)] = stale_.back();
+    stale_[size_t(p.staleSlot)]->staleSlot = p.staleSlot;
+    stale_.pop_back();
+    p.staleSlot = -1;
+}
+
+void GridBroadphase::catchUpCells(const Classes* pairingWith) {
+    size_t kept = 0;
+    for (Proxy* p : stale_) {
+        if (pairingWith && !Proxy::mayPair(p->classes, *pairingWith)) {
+            p->staleSlot = int(kept);
+            stale_[kept++] = p;
+            continue;
+        }
+        p->staleSlot = -1;
+        moveCells(*p);
+    }
+    stale_.resize(kept);
+}
+
 void GridBroadphase::markMoved(Proxy& p) {
     if (p.movedSlot >= 0) return;
     p.movedSlot = int(moved_.size());
@@ -237,6 +279,7 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispat
     auto* p = static_cast<Proxy*>(proxy);
     pairs_->removeOverlappingPairsContainingProxy(p, dispatcher);
     touchBounds(*p);
+    forgetStale(*p);
     unplace(*p);
     all_[size_t(p->allSlot)] = all_.back();
     all_[size_t(p->allSlot)]->allSlot = p->allSlot;
@@ -265,14 +308,17 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     if (p->active) {
         btDbvtVolume v = btDbvtVolume::FromMM(p->fatLo, p->fatHi);
         p->tree->update(p->leaf, v);
-    } else {
-        int r[4];
-        if (p->inGrid() && inGridRange(p->fatLo, p->fatHi, r)) {
-            if (!std::equal(r, r + 4, p->range)) moveInGrid(*p, r);
-        } else {
-            unplace(*p);
-            place(*p);
+    } else if (!mayMeetAnyActive(*p)) {
+        // Nothing that moves may pair with it (a crowd's character while only fallen limbs
+        // move): it can be in no pair, so its cells wait until something that may pair with
+        // it comes, or a query looks.
+        if (p->staleSlot < 0) {
+            p->staleSlot = int(stale_.size());
+            stale_.push_back(p);
         }
+        return;
+    } else {
+        moveCells(*p);
     }
     markMoved(*p);
 }
@@ -388,6 +434,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 }
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    catchUpCells();
     auto report = [&](Proxy& q) { callback.process(&q); };
     activeIn(aabbMin, aabbMax, report);
     inertIn(aabbMin, aabbMax, report);
@@ -395,6 +442,7 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
 
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& cb,
                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    catchUpCells();
     auto report = [&](Proxy& q) { cb.process(&q); };
     TreeVisit<decltype(report)> found(report);
     for (auto& t : trees_)

@@ -18,7 +18,9 @@
 // for rules that refuse many pairs over and over (collision layers: a fallen body lying among
 // the living), and the proxy carries them, so such a pair costs no look-up at all. A moved
 // proxy does not even walk the trees of classes it cannot pair with: the crowd's characters
-// pass by the tree of the fallen bodies' limbs.
+// pass by the tree of the fallen bodies' limbs. And while nothing that moves may pair with an
+// inert proxy, it keeps its pair bounds but not its cells: those catch up when something that
+// may pair with it comes, or when a query looks.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +95,11 @@ private:
     void place(Proxy& p);        // into the tree, the grid or the large list, by its pair bounds
     void unplace(Proxy& p);
     void moveInGrid(Proxy& p, const int range[4]);
+    void moveCells(Proxy& p);  // to the cells its pair bounds cover now
+    bool mayMeetAnyActive(const Proxy& p) const;
+    // Stale proxies to their cells: all of them, or those that may pair with `pairingWith`.
+    void catchUpCells(const Classes* pairingWith = nullptr);
+    void forgetStale(Proxy& p);
     void markMoved(Proxy& p);
     void touchBounds(const Proxy& p);
     // Call `visit` for each active, or each inert, proxy whose pair bounds overlap [lo, hi];
@@ -115,6 +122,7 @@ private:
     std::vector<Proxy*> large_;           // inert proxies too big or too far out for the grid
     std::vector<Proxy*> all_;
     std::vector<Proxy*> moved_;           // pair bounds made or changed since the last search
+    std::vector<Proxy*> stale_;           // inert, moved while nothing that moves could pair with them
     struct Found {
         Proxy* a;
         Proxy* b;  // a's id is the smaller

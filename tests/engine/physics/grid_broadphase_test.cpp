@@ -87,7 +87,7 @@ struct Scene {
     void add(Kind kind) {
         Thing t{kind, {uniform(-30, 30), uniform(0, 2), uniform(-30, 30)}, {0.4f, 1, 0.4f}, nullptr, std::make_unique<Owner>()};
         switch (kind) {
-            case Kind::Unit: t.owner->layer = int(things.size() % 2); break;
+            case Kind::Unit: t.owner->layer = unitLayer >= 0 ? unitLayer : int(things.size() % 2); break;
             case Kind::Ground: t.centre = {0, -0.5f, 0}, t.half = {100, 0.5f, 100}; break;
             case Kind::Wall: t.half = {25, 2, 0.5f}; break;
             case Kind::Limb: t.half = {0.15f, 0.3f, 0.15f}, t.owner->inert = false, t.owner->layer = 2; break;
@@ -151,6 +151,7 @@ struct Scene {
         return out;
     }
 
+    int unitLayer = -1;  // units on alternate layers 0 and 1 unless set
     Filter filter;
     GridBroadphase broadphase;
     std::mt19937 rng;
@@ -267,6 +268,72 @@ TEST(GridBroadphase, RaysAndBoxesFindEveryProxyTheyCross) {
             if (boxesOverlap(centre - half, centre + half, lo, hi)) literal.insert(t.proxy->m_uniqueId);
         }
         EXPECT_EQ(box.hits, literal) << "box " << i;
+    }
+}
+
+// Units that nothing moving may pair with (only limbs of a layer apart move) are put in their
+// cells only when something that may pair with them comes, or a query looks: the pairs and
+// the queries must not tell.
+TEST(GridBroadphase, UnitsNothingMovingMeetsAreFoundWhereTheyAreOnceSomethingMay) {
+    Scene s(2.0f, 13);
+    s.unitLayer = 1;
+    s.add(Scene::Kind::Ground);
+    for (int i = 0; i < 200; ++i) s.add(Scene::Kind::Unit);
+    for (int i = 0; i < 40; ++i) s.add(Scene::Kind::Limb);
+    auto inBox = [&](const btVector3& lo, const btVector3& hi) {
+        Box box;
+        s.broadphase.aabbTest(lo, hi, box);
+        std::set<int> want;
+        for (auto& t : s.things) {
+            btVector3 a, b;
+            s.broadphase.pairBounds(t.proxy, a, b);
+            if (boxesOverlap(lo, hi, a, b)) want.insert(t.proxy->m_uniqueId);
+        }
+        return std::make_pair(box.hits, want);
+    };
+    auto checkPairs = [&](const char* phase, int step) {
+        const PairList cache = s.cacheInOrder();
+        const std::set<std::pair<int, int>> held(cache.begin(), cache.end());
+        ASSERT_EQ(held, s.literalPairs()) << phase << ", step " << step;
+    };
+    for (int step = 0; step < 30; ++step) {
+        s.move();
+        checkPairs("only limbs move", step);
+    }
+    // A small box at each unit, where it stands now; some steps later, a short ray.
+    const btVector3 d(0.1f, 0.1f, 0.1f);
+    for (auto& t : s.things)
+        if (t.kind == Scene::Kind::Unit) {
+            const auto [found, want] = inBox(t.centre - d, t.centre + d);
+            ASSERT_EQ(found, want) << "a box at a unit";
+        }
+    for (int step = 0; step < 10; ++step) {
+        s.move();
+        checkPairs("after the boxes", step);
+    }
+    for (auto& t : s.things)
+        if (t.kind == Scene::Kind::Unit) {
+            const btVector3 from = t.centre - btVector3(0.5f, 0, 0.3f), to = t.centre + btVector3(0.5f, 0, 0.3f);
+            Ray ray(from, to);
+            s.broadphase.rayTest(from, to, ray);
+            ASSERT_TRUE(ray.hits.count(t.proxy->m_uniqueId)) << "a ray through a unit";
+        }
+    for (int step = 0; step < 10; ++step) {
+        s.move();
+        checkPairs("after the rays", step);
+    }
+    // Bodies on the units' own layer come: they pair with units where the units are now.
+    for (int i = 0; i < 3; ++i) s.add(Scene::Kind::BigBody);
+    s.broadphase.calculateOverlappingPairs(nullptr);
+    checkPairs("big bodies came", 0);
+    bool unitPaired = false;
+    for (const auto& [a, b] : s.cacheInOrder())
+        for (auto& t : s.things)
+            if (t.kind == Scene::Kind::Unit && (t.proxy->m_uniqueId == a || t.proxy->m_uniqueId == b)) unitPaired = true;
+    EXPECT_TRUE(unitPaired) << "the big bodies should meet units";
+    for (int step = 0; step < 20; ++step) {
+        s.move();
+        checkPairs("big bodies among them", step);
     }
 }
 
