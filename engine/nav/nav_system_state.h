@@ -59,7 +59,12 @@ inline void toFloats(const Vec3& v, float* f) {
     f[1] = v.y;
     f[2] = v.z;
 }
-inline float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// The float hypot as the C library works it out (squares summed and rooted in double, then
+// rounded once), written out: the library's call is a good part of the walk around the crowd.
+inline float flatDistance(const Vec3& a, const Vec3& b) {
+    const double dx = a.x - b.x, dz = a.z - b.z;
+    return static_cast<float>(std::sqrt(dx * dx + dz * dz));
+}
 inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 inline std::string where(const NavMeshAgent& a) { return a.object().path(); }
