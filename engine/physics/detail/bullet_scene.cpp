@@ -340,6 +340,7 @@ void BulletScene::makeStatic(Entry& e, Collider& c, std::unique_ptr<ShapeData> p
     r->entry = &e;
     r->trigger = c.isTrigger();
     r->offset = part->local;
+    r->offsetTurns = !(part->local.getBasis() == btMatrix3x3::getIdentity());
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(part->shape.get());
     int flags = obj->getCollisionFlags();
@@ -538,7 +539,9 @@ void BulletScene::applySettings(Entry& e, bool readd) {
 
 void BulletScene::placeStatics(Entry& e, const btTransform& pose) {
     for (auto& r : e.statics) {
-        const btTransform t = pose * r->offset;
+        // Without a turn, the pose's own basis: a crowd's characters are placed every step.
+        const btTransform t =
+            r->offsetTurns ? pose * r->offset : btTransform(pose.getBasis(), pose(r->offset.getOrigin()));
         r->object->setWorldTransform(t);
         r->object->setInterpolationWorldTransform(t);
         dynamics_->updateSingleAabb(r->object.get());

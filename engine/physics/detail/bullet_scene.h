@@ -46,6 +46,7 @@ struct Record {
     bool dynamic = false;  // moved by the solver (a Body that is not kinematic)
     // The Bullet object's frame in its scene object's frame (scale left out).
     btTransform offset = btTransform::getIdentity();
+    bool offsetTurns = false;  // the offset turns as well as moves (most colliders only sit off centre)
 
     btRigidBody* body() const { return kind == RecordKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     // The collider behind a contact or ray hit on part `index` (-1 when unknown).
