@@ -3,7 +3,7 @@
 // (added when enabled, removed when disabled) so that the passes over them need not walk
 // every object. The list lives in the component's world, in the order they were enabled.
 //
-// Adding and removing cost the same however many are listed: an army's health bars are
+// Adding and removing cost about the same however many are listed: an army's health bars are
 // enabled and disabled by the thousand as a battle is stood and starts. A removal leaves a
 // gap that the next look at the list closes.
 #include <algorithm>
