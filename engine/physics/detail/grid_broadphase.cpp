@@ -398,7 +398,8 @@ void GridBroadphase::candidates(const Proxy& p, Visit&& visit) {
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    for (auto& t : trees_) t->tree.optimizeIncremental(1);  // bodies moving about leave a tree lopsided; mend a little each step
+    // Bodies moving about leave a tree lopsided: mend a little each step.
+    for (auto& t : trees_) t->tree.optimizeIncremental(1);
     // Pairs whose bounds parted: only a proxy that moved can have left a pair.
     btBroadphasePairArray& pairs = pairs_->getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {

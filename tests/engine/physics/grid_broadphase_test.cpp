@@ -326,10 +326,11 @@ TEST(GridBroadphase, UnitsNothingMovingMeetsAreFoundWhereTheyAreOnceSomethingMay
     for (int i = 0; i < 3; ++i) s.add(Scene::Kind::BigBody);
     s.broadphase.calculateOverlappingPairs(nullptr);
     checkPairs("big bodies came", 0);
+    std::set<int> units;
+    for (auto& t : s.things)
+        if (t.kind == Scene::Kind::Unit) units.insert(t.proxy->m_uniqueId);
     bool unitPaired = false;
-    for (const auto& [a, b] : s.cacheInOrder())
-        for (auto& t : s.things)
-            if (t.kind == Scene::Kind::Unit && (t.proxy->m_uniqueId == a || t.proxy->m_uniqueId == b)) unitPaired = true;
+    for (const auto& [a, b] : s.cacheInOrder()) unitPaired = unitPaired || units.count(a) || units.count(b);
     EXPECT_TRUE(unitPaired) << "the big bodies should meet units";
     for (int step = 0; step < 20; ++step) {
         s.move();
