@@ -145,9 +145,13 @@ bool GridBroadphase::inGridRange(const btVector3& lo, const btVector3& hi, int r
     return (range[2] - range[0] + 1) * (range[3] - range[1] + 1) <= kMaxCellsPerProxy;
 }
 
+bool GridBroadphase::holdsAnyFor(const ActiveTree& t, const Classes& c) {
+    return t.tree.m_root && Proxy::mayPair(c, t.classes);
+}
+
 GridBroadphase::ActiveTree& GridBroadphase::treeFor(const Classes& c) {
     for (auto& t : trees_)
-        if (t->classes.kind == c.kind && t->classes.pairsWith == c.pairsWith) return *t;
+        if (t->classes == c) return *t;
     trees_.push_back(std::make_unique<ActiveTree>());
     trees_.back()->classes = c;
     return *trees_.back();
@@ -204,7 +208,7 @@ void GridBroadphase::moveInGrid(Proxy& p, const int r[4]) {
 
 bool GridBroadphase::mayMeetAnyActive(const Proxy& p) const {
     for (const auto& t : trees_)
-        if (t->tree.m_root && Proxy::mayPair(p.classes, t->classes)) return true;
+        if (holdsAnyFor(*t, p.classes)) return true;
     return false;
 }
 
@@ -359,7 +363,7 @@ void GridBroadphase::activeIn(const btVector3& lo, const btVector3& hi, Visit&& 
     TreeVisit<std::remove_reference_t<Visit>> found(visit);
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (auto& t : trees_)
-        if (t->tree.m_root && (!with || Proxy::mayPair(with->classes, t->classes)))
+        if (with ? holdsAnyFor(*t, with->classes) : t->tree.m_root != nullptr)
             t->tree.collideTVNoStackAlloc(t->tree.m_root, box, stack_, found);
 }
 

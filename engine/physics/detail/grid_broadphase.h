@@ -40,6 +40,7 @@ public:
     // proxy again (Bullet's refreshBroadphaseProxy).
     struct Classes {
         uint32_t kind = ~0u, pairsWith = ~0u;
+        bool operator==(const Classes&) const = default;
     };
     using ClassesOf = std::function<Classes(const btBroadphaseProxy&)>;
     // `cell`: the edge of a grid cell; `margin`: how far pair bounds reach past a proxy's own.
@@ -83,6 +84,8 @@ private:
         btDbvt tree;
     };
     ActiveTree& treeFor(const Classes& c);
+    // The tree holds proxies, and they may pair with a proxy of classes `c`.
+    static bool holdsAnyFor(const ActiveTree& t, const Classes& c);
 
     bool inGridRange(const btVector3& lo, const btVector3& hi, int range[4]) const;
     // The cell a coordinate within the grid's limit lies in. Every proxy and box is put in
