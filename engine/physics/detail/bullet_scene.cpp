@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/capsule_bounds.h"
 #include "engine/physics/detail/capsule_box_algorithm.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/layers.h"
@@ -341,6 +342,10 @@ void BulletScene::makeStatic(Entry& e, Collider& c, std::unique_ptr<ShapeData> p
     r->trigger = c.isTrigger();
     r->offset = part->local;
     r->offsetTurns = !(part->local.getBasis() == btMatrix3x3::getIdentity());
+    if (part->shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        r->loneCapsule = true;
+        r->capsuleHalf = capsuleHalfExtents(static_cast<const btCapsuleShape&>(*part->shape));
+    }
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(part->shape.get());
     int flags = obj->getCollisionFlags();
@@ -544,7 +549,13 @@ void BulletScene::placeStatics(Entry& e, const btTransform& pose) {
             r->offsetTurns ? pose * r->offset : btTransform(pose.getBasis(), pose(r->offset.getOrigin()));
         r->object->setWorldTransform(t);
         r->object->setInterpolationWorldTransform(t);
-        dynamics_->updateSingleAabb(r->object.get());
+        if (r->loneCapsule) {
+            btVector3 lo, hi;
+            capsuleWorldBounds(t, r->capsuleHalf, lo, hi);
+            broadphase_->setAabb(r->object->getBroadphaseHandle(), lo, hi, dispatcher_.get());
+        } else {
+            dynamics_->updateSingleAabb(r->object.get());
+        }
     }
 }
 

@@ -47,6 +47,9 @@ struct Record {
     // The Bullet object's frame in its scene object's frame (scale left out).
     btTransform offset = btTransform::getIdentity();
     bool offsetTurns = false;  // the offset turns as well as moves (most colliders only sit off centre)
+    // A static record of one capsule (a crowd's character) has its bounds worked out here.
+    bool loneCapsule = false;
+    btVector3 capsuleHalf{0, 0, 0};
 
     btRigidBody* body() const { return kind == RecordKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     // The collider behind a contact or ray hit on part `index` (-1 when unknown).

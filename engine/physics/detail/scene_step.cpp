@@ -86,9 +86,10 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
             break;
         default: {
             if (e.object->poseVersion() == e.poseVersion || e.statics.empty()) break;
-            const btCollisionObject* o = e.statics.front()->object.get();
-            // A unit's capsule keeps the axis its bounds are made along past the first line.
-            prefetchRange(o->getCollisionShape(), sizeof(btCapsuleShape));
+            const Record& r = *e.statics.front();
+            const btCollisionObject* o = r.object.get();
+            // A lone capsule's bounds need nothing of its shape.
+            if (!r.loneCapsule) __builtin_prefetch(o->getCollisionShape());
             if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) GridBroadphase::prefetch(p);
         }
     }
