@@ -54,10 +54,11 @@ bool NavigationSystem::Impl::growCrowd() {
     // The new crowd hands out its slots in order: a free old slot is held by a stand-in
     // until every agent is in, so each agent gets its old number.
     std::vector<int> standIns;
+    CrowdSlots nextSlots;
     for (int i = 0; i < capacity; ++i) {
         const dtCrowdAgent* old = crowd->getAgent(i);
         dtCrowdAgentParams params = old->active ? old->params : crowd->getAgent(0)->params;
-        const int idx = next->addAgent(old->npos, &params);
+        const int idx = nextSlots.add(*next, old->npos, params);
         if (idx != i) {
             log::error(fmt::format("Walkable mesh: the crowd could not grow to {} agents", bigger));
             return false;
@@ -67,8 +68,9 @@ bool NavigationSystem::Impl::growCrowd() {
         else
             standIns.push_back(i);
     }
-    for (int i : standIns) next->removeAgent(i);
+    for (int i : standIns) nextSlots.remove(*next, i);
     crowd = std::move(next);
+    slots = nextSlots;
     capacity = bigger;
     heldAt.resize(bigger, Vec3(0));
     stats.crowdCapacity = bigger;

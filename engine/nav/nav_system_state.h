@@ -17,6 +17,7 @@
 #include "engine/core/elapsed.h"
 #include "engine/core/object.h"
 #include "engine/core/prefetch.h"
+#include "engine/nav/crowd_slots.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_agent_list.h"
 #include "engine/nav/nav_bake.h"
@@ -77,6 +78,7 @@ struct NavigationSystem::Impl {
     NavMeshPtr mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    CrowdSlots slots;  // how the crowd's agents join and leave it
     dtQueryFilter filter;
     AgentList agents;                   // every enabled agent, on the mesh or not
     std::vector<Vec3> heldAt;           // per crowd slot: where a stopped agent holds

@@ -101,6 +101,7 @@ bool NavigationSystem::rebuild() {
     m.mesh = std::move(mesh);
     m.query = std::move(query);
     m.crowd = std::move(crowd);
+    m.slots.reset();
     m.capacity = maxAgents;
     m.stats.crowdCapacity = maxAgents;
     m.heldAt.assign(maxAgents, Vec3(0));
@@ -171,9 +172,9 @@ bool NavigationSystem::join(NavMeshAgent& a) {
     m.fillParams(a, false, a.speed, p);
     float f[3];
     toFloats(onMesh, f);
-    int idx = m.crowd->addAgent(f, &p);
+    int idx = m.slots.add(*m.crowd, f, p);
     // A battle larger than the crowd makes the crowd larger.
-    if (idx < 0 && m.growCrowd()) idx = m.crowd->addAgent(f, &p);
+    if (idx < 0 && m.growCrowd()) idx = m.slots.add(*m.crowd, f, p);
     if (idx < 0) {
         if (!a.joinTried_) m.stats.refusedAgents++;
         if (!a.joinTried_)
@@ -197,7 +198,7 @@ bool NavigationSystem::join(NavMeshAgent& a) {
 void NavigationSystem::leave(NavMeshAgent& a) {
     Impl& m = *impl_;
     if (a.crowdIndex_ < 0) return;
-    if (m.crowd) m.crowd->removeAgent(a.crowdIndex_);
+    if (m.crowd) m.slots.remove(*m.crowd, a.crowdIndex_);
     m.setCrowdIndex(a, -1);
     m.stats.agentsOnMesh--;
 }
