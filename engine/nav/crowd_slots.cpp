@@ -44,7 +44,7 @@ void place(dtCrowd& crowd, int index, const float* pos, const dtCrowdAgentParams
 int CrowdSlots::add(dtCrowd& crowd, const float* pos, const dtCrowdAgentParams& params) {
     const int slots = crowd.getAgentCount();
     if (!crowd.getFilter(params.queryFilterType)) return -1;
-    for (int i = std::max(takenBelow_, 0); i < slots; ++i) {
+    for (int i = takenBelow_; i < slots; ++i) {
         if (crowd.getAgent(i)->active) continue;
         place(crowd, i, pos, params);
         takenBelow_ = i + 1;

@@ -50,6 +50,7 @@ template <class T>
 bool same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+bool samePoint(const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
 
 // Everything of a slot that the crowd reads or the game reads back.
 ::testing::AssertionResult sameSlot(const dtCrowdAgent& a, const dtCrowdAgent& b) {
@@ -63,8 +64,8 @@ bool same(const T& a, const T& b) {
     if (!same(a.params, b.params)) return differs("parameters");
     if (a.topologyOptTime != b.topologyOptTime || a.targetReplanTime != b.targetReplanTime) return differs("timers");
     const dtPathCorridor &ca = a.corridor, &cb = b.corridor;
-    if (ca.getPathCount() != cb.getPathCount() || !same(*reinterpret_cast<const float(*)[3]>(ca.getPos()), *reinterpret_cast<const float(*)[3]>(cb.getPos())) ||
-        !same(*reinterpret_cast<const float(*)[3]>(ca.getTarget()), *reinterpret_cast<const float(*)[3]>(cb.getTarget())) ||
+    if (ca.getPathCount() != cb.getPathCount() || !samePoint(ca.getPos(), cb.getPos()) ||
+        !samePoint(ca.getTarget(), cb.getTarget()) ||
         std::memcmp(ca.getPath(), cb.getPath(), sizeof(dtPolyRef) * size_t(ca.getPathCount())) != 0)
         return differs("corridor");
     if (a.boundary.getSegmentCount() != b.boundary.getSegmentCount()) return differs("boundary");
