@@ -18,8 +18,8 @@ void RestingBody::reflect(engine::TypeBuilder<RestingBody>& t) {
 }
 
 void RestingBody::start() {
-    for (auto* b : object().getComponentsInChildren<engine::Rigidbody>(true)) parts_.push_back({b});
-    beginStillSpell();
+    for (auto* b : object().getComponentsInChildren<engine::Rigidbody>(true))
+        parts_.push_back({b, {b->object().position(), b->object().rotation()}, {}});
     startSequence(settle());
 }
 
@@ -29,26 +29,24 @@ engine::Sequence RestingBody::settle() {
 }
 
 void RestingBody::beginStillSpell() {
-    for (Part& p : parts_)
-        if (const engine::Rigidbody* b = p.body.get()) {
-            p.position = b->object().position();
-            p.rotation = b->object().rotation();
-        }
+    for (Part& p : parts_) p.spellStart = p.now;
     stillFor_ = 0;
 }
 
-bool RestingBody::partsStayedPut() const {
+bool RestingBody::partsStayedPut() {
     const float reach2 = stillDistance * stillDistance;
     // Unit quaternions that differ by a turn of a have |dot| = cos(a / 2).
     const float minDot = std::cos(glm::radians(stillDegrees) / 2);
-    for (const Part& p : parts_) {
+    bool still = true;
+    for (Part& p : parts_) {
         const engine::Rigidbody* b = p.body.get();
         if (!b) continue;
-        const engine::Vec3 d = b->object().position() - p.position;
-        if (glm::dot(d, d) > reach2) return false;
-        if (std::abs(glm::dot(b->object().rotation(), p.rotation)) < minDot) return false;
+        p.now = {b->object().position(), b->object().rotation()};
+        const engine::Vec3 d = p.now.position - p.spellStart.position;
+        still = still && glm::dot(d, d) <= reach2 &&
+                std::abs(glm::dot(p.now.rotation, p.spellStart.rotation)) >= minDot;
     }
-    return true;
+    return still;
 }
 
 void RestingBody::fixedUpdate() {

@@ -34,13 +34,18 @@ public:
     static void reflect(engine::TypeBuilder<RestingBody>& t);
 
 private:
-    struct Part {
-        engine::Handle<engine::Rigidbody> body;
-        engine::Vec3 position{0};  // where the part lay when the still spell began
+    struct Pose {
+        engine::Vec3 position{0};
         engine::Quat rotation{1, 0, 0, 0};
     };
+    struct Part {
+        engine::Handle<engine::Rigidbody> body;
+        Pose spellStart;  // where the part lay when the still spell began
+        Pose now;
+    };
     engine::Sequence settle();
-    bool partsStayedPut() const;
+    // Reads where every part is now; true when none has strayed from the spell's start.
+    bool partsStayedPut();
     void beginStillSpell();
     std::vector<Part> parts_;
     float stillFor_ = 0;
