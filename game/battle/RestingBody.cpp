@@ -65,7 +65,9 @@ void RestingBody::layToRest() {
     for (auto* j : object().getComponentsInChildren<engine::Joint>(true)) j->setEnabled(false);
     for (auto* b : object().getComponentsInChildren<engine::Rigidbody>(true)) b->setEnabled(false);
     for (auto* c : object().getComponentsInChildren<engine::Collider>(true)) c->setEnabled(false);
-    setEnabled(false);  // at rest for good: nothing left to watch
+    // At rest for good: with nothing left to watch, the body leaves the physics-step walk,
+    // which would otherwise pass every body that ever fell, step after step.
+    if (engine::World* w = object().world()) w->destroy(*this);
 }
 
 }  // namespace Vexhold

@@ -29,7 +29,7 @@ public:
     float stillDegrees = 10;
     void start() override;
     void fixedUpdate() override;
-    // Switches off every joint, rigid body and collider of the body.
+    // Switches off every joint, rigid body and collider of the body; this component goes too.
     void layToRest();
     static void reflect(engine::TypeBuilder<RestingBody>& t);
 

@@ -77,7 +77,8 @@ TEST_P(RestingCases, LeaveThePhysicsWhenStillOrAtTheirSettleTime) {
     const float rested = secondsUntilRest(*o.getComponent<engine::Rigidbody>());
     EXPECT_GE(rested, c.earliest);
     EXPECT_LE(rested, c.latest);
-    EXPECT_FALSE(o.getComponent<RestingBody>()->enabled()) << "nothing is left to watch";
+    step();
+    EXPECT_FALSE(o.getComponent<RestingBody>()) << "nothing is left to watch";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,13 +118,13 @@ TEST_F(Resting, AFallenSoldierRestsWhereHeLies) {
     auto t = engine::content().load<engine::Template>("Ragdolls/Knight Militia");
     ASSERT_TRUE(t);
     Object& o = engine::instantiate(*t, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
-    auto* rest = o.getComponent<RestingBody>();
-    ASSERT_TRUE(rest);
+    ASSERT_TRUE(o.getComponent<RestingBody>());
+    const float settle = o.getComponent<RestingBody>()->settleSeconds;
     Object* head = o.findChild("Head");
     ASSERT_TRUE(head);
     const float rested = secondsUntilRest(*o.getComponent<engine::Rigidbody>());
     EXPECT_GT(rested, 0.5f) << "he falls first";
-    EXPECT_LT(rested, rest->settleSeconds) << "then lies still";
+    EXPECT_LT(rested, settle) << "then lies still";
     const Vec3 torso = o.position(), headAt = head->position();
     EXPECT_LT(torso.y, 0.6f) << "lying, not standing";
     for (int i = 0; i < 50; ++i) step();
