@@ -3,7 +3,8 @@
 // target), DetourCrowd's own share of the step, the peak memory of the battle, and how much
 // faster the game's target search is than the literal scan kept in the tests. The line under
 // each battle splits the rest of the step: navigation, animation and physics, whose cost is
-// mostly that of the fallen bodies the solver moves (about 300 fall in every bench battle).
+// mostly that of the fallen bodies the solver moves (about 300 fall in every bench battle),
+// and times the battle's start: every unit enabled as START enables them, then their set-up.
 //
 //   taskset -c 3 build/bench_battle_headless [units per side ...]      (default: 1000 2000 5000)
 //   BENCH_SECONDS=20 simulated seconds per battle (the default)
@@ -44,6 +45,7 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 struct Figures {
     int perSide = 0;
+    double startMs = 0;       // enabling every unit as START does, and their set-up frame
     double searchMs = 0;      // the first step, in which every unit looks for a target
     double medianMs = 0;      // of the steps after the first
     double worstMs = 0;
@@ -130,9 +132,11 @@ Figures run(int perSide) {
     engine::anim::setPoseWriting(world, std::getenv("BENCH_POSES") != nullptr);
     engine::ParticleSystem::setSimulated(world, std::getenv("BENCH_POSES") != nullptr);
 
-    std::vector<Object*> units = bench::standBattle(world, nav, perSide).units;
+    bench::BattleField field = bench::standBattle(world, nav, perSide);
+    std::vector<Object*> units = std::move(field.units);
     Figures f;
     f.perSide = perSide;
+    f.startMs = field.startMs;
     f.searchSpeedup = searchSpeedup(units);
     units.clear();  // handles from here on: units die
     perfControl("enable");
@@ -203,8 +207,10 @@ int main(int argc, char** argv) {
                     f.crowdMs > 0 ? f.meanMs / f.crowdMs : 0, f.peakMb, f.searchSpeedup, f.refused, f.simulated,
                     f.knightsLeft, f.enemiesLeft);
         std::printf("            navigation around the crowd %.2f ms, animation %.2f ms, physics %.2f ms (%.0f bodies "
-                    "moved by the solver); first step: crowd %.2f, navigation around it %.2f, animation %.2f ms\n",
-                    f.navMs, f.animMs, f.physicsMs, f.movedBodies, f.firstCrowdMs, f.firstNavMs, f.firstAnimMs);
+                    "moved by the solver); first step: crowd %.2f, navigation around it %.2f, animation %.2f ms; "
+                    "start (every unit enabled) %.1f ms\n",
+                    f.navMs, f.animMs, f.physicsMs, f.movedBodies, f.firstCrowdMs, f.firstNavMs, f.firstAnimMs,
+                    f.startMs);
         std::fflush(stdout);
     }
     return 0;

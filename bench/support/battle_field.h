@@ -3,6 +3,7 @@
 // game's battle services and its placement controller, as `vexhold battle` stands them:
 // the units are frozen while placed, then released together. Shared by the benchmarks
 // that need a real battle.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct BattleField {
     engine::nav::NavigationSystem* nav = nullptr;
     Vexhold::CharacterPlacement* placement = nullptr;
     std::vector<engine::Object*> units;
+    double startMs = 0;  // the battle's start: every unit enabled, then their set-up frame
 };
 
 // The field and services in `world`; the navigation system is the caller's (its settings
@@ -67,8 +69,10 @@ inline BattleField standBattle(engine::World& world, engine::nav::NavigationSyst
         }
     }
     world.frame(1.f / 60);
+    const auto start = std::chrono::steady_clock::now();
     for (engine::Object* u : b.units) b.placement->enableUnit(u);
     world.frame(0);  // set-up of every unit
+    b.startMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     engine::gatherIntoLargePagesAndSay("as the battle starts");  // as the game does then
     return b;
 }
