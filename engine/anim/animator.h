@@ -55,7 +55,7 @@ private:
 
 // Aligned so that what advance() reads, the members up to the inline parameter values,
 // takes the component's first three cache lines.
-class alignas(64) Animator : public Component {
+class alignas(64) Animator final : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
     float speed = 1;

@@ -14,7 +14,7 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     std::shared_ptr<const AudioClip> clip;
     float volume = 1;  // 0..1

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/handle.h"
 #include "engine/core/sequence.h"
@@ -82,6 +83,17 @@ private:
     bool updatesAsleep_ = false;
     bool inUpdateList_ = false;  // asleep ones leave the list after its walk
 };
+
+// `c` as a T, or null. A final T is known by the component's exact type, which costs a
+// comparison where a cast walks the class tree: looking through every part of thousands of
+// units for their effects and animators is mostly such casts.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 // Which hooks T overrides; computed at compile time from where the hook is declared.
 template <class T>

@@ -141,14 +141,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = componentAs<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first; inactive objects only when asked.
@@ -199,7 +199,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && live()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
     // A new tick for this object's pose: its world matrix, and its descendants', are made

@@ -25,7 +25,7 @@ class NavigationSystem;
 
 // Aligned so that what the navigation system reads every frame, the fields up to
 // `arrivedFor_`, takes the component's first two cache lines.
-class alignas(64) NavMeshAgent : public Component {
+class alignas(64) NavMeshAgent final : public Component {
 public:
     float speed = 3.5f;          // top speed, units per second
     float acceleration = 8.f;    // units per second squared

@@ -25,7 +25,7 @@ enum class ForceMode {
     VelocityChange,  // at once, whatever the mass: Δv = v
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     // Read at the next physics step when changed directly; the setters apply at once.
     float mass = 1;

@@ -49,7 +49,7 @@ struct ParticleBurst {
 enum class ParticleSpace { Local, World };
 enum class ParticleShape { Cone, Sphere, Hemisphere };
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
 public:
     ~ParticleSystem() override;
     float duration = 5;

@@ -14,7 +14,7 @@ namespace Vexhold {
 // The launch force in the shooter's own axes for a target at `target` seen from `shooter`.
 engine::Vec3 arrowLaunchForce(const engine::Vec3& shooter, const engine::Vec3& target, float forwardFactor);
 
-class Archer : public engine::Component {
+class Archer final : public engine::Component {
 public:
     std::shared_ptr<const engine::Template> arrow;
     engine::Handle<engine::Object> arrowSpawner;

@@ -21,7 +21,7 @@ class Archer;
 class TargetSearch;
 class WalkArea;
 
-class Unit : public engine::Component {
+class Unit final : public engine::Component {
 public:
     // Authored.
     float lives = 100;

@@ -326,4 +326,36 @@ TEST_F(Objects, LayoutVersionFollowsMovesAndMembershipNotTurns) {
     }
 }
 
+// Component look-ups: a final type is found by its exact type, a base type by any type
+// derived from it; inactive parts are searched only when asked.
+class Marker final : public Component {};
+class Shape : public Component {};
+class Round final : public Shape {};
+class Square : public Shape {};
+
+TEST_F(Objects, ComponentLookUpsFindExactFinalTypesAndEveryKindOfABaseType) {
+    Object& root = world.createObject("root");
+    Object& a = world.createObject("a", &root);
+    Object& b = world.createObject("b", &root);
+    Object& hidden = world.createObject("hidden", &b);
+    Square& square = root.addComponent<Square>();
+    Round& round = a.addComponent<Round>();
+    Marker& first = a.addComponent<Marker>();
+    Marker& last = b.addComponent<Marker>();
+    Marker& unseen = hidden.addComponent<Marker>();
+    hidden.setActive(false);
+
+    EXPECT_EQ(root.getComponent<Marker>(), nullptr);
+    EXPECT_EQ(root.getComponent<Round>(), nullptr) << "a square is no round, though both are shapes";
+    EXPECT_EQ(root.getComponent<Shape>(), &square);
+    EXPECT_EQ(a.getComponent<Shape>(), &round);
+    EXPECT_EQ(a.getComponent<Round>(), &round);
+    EXPECT_EQ(a.getComponent<Marker>(), &first);
+    EXPECT_EQ(b.getComponent<Marker>(), &last);
+    EXPECT_EQ(root.getComponentsInChildren<Marker>(), (std::vector<Marker*>{&first, &last}));
+    EXPECT_EQ(root.getComponentsInChildren<Marker>(true), (std::vector<Marker*>{&first, &last, &unseen}));
+    EXPECT_EQ(root.getComponentsInChildren<Shape>(), (std::vector<Shape*>{&square, &round}));
+    EXPECT_EQ(root.getComponentInChildren<Round>(), &round);
+}
+
 }  // namespace
