@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "engine/app/driver_checks.h"
 #include "engine/content/content.h"
 #include "engine/content/scenes.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
@@ -24,14 +24,12 @@ std::map<std::string, Driver::Step>& Driver::steps() {
 void Driver::addStep(const std::string& name, Step fn) { steps()[name] = std::move(fn); }
 
 bool Driver::load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = fmt::format("script {}: cannot be read", file);
+    std::string text, why;
+    if (!files::readRegular(file, files::kScriptLimit, text, why)) {
+        error = fmt::format("script {}: cannot be read (it {})", oneLine(file), why);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return loadText(ss.str(), file, error);
+    return loadText(text, file, error);
 }
 
 bool Driver::loadText(const std::string& text, const std::string& name, std::string& error) {

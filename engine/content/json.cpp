@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -374,15 +373,14 @@ std::optional<JsonDocument> parseJson(std::string_view text, const std::string& 
     return doc;
 }
 
-std::optional<JsonDocument> readJsonFile(const std::string& path, const std::string& shownName, JsonError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {shownName, 0, 0, "cannot be read"};
+std::optional<JsonDocument> readJsonFile(const std::string& path, const std::string& shownName, JsonError& error,
+                                         size_t maxBytes) {
+    std::string text, why;
+    if (!files::readRegular(path, maxBytes, text, why)) {
+        error = {shownName, 0, 0, why == "does not exist" ? "cannot be read (it does not exist)" : "cannot be read (it " + why + ")"};
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseJson(ss.str(), shownName, error);
+    return parseJson(text, shownName, error);
 }
 
 }  // namespace engine

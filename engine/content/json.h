@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
+
 namespace engine {
 
 using Json = nlohmann::json;
@@ -35,7 +37,8 @@ std::string oneLine(std::string_view text);
 
 // Parses `text`; on failure returns nothing and fills `error`.
 std::optional<JsonDocument> parseJson(std::string_view text, const std::string& file, JsonError& error);
-// Reads and parses a file.
-std::optional<JsonDocument> readJsonFile(const std::string& path, const std::string& shownName, JsonError& error);
+// Reads and parses a regular file of at most `maxBytes` (content files by default; see engine/core/files.h).
+std::optional<JsonDocument> readJsonFile(const std::string& path, const std::string& shownName, JsonError& error,
+                                         size_t maxBytes = files::kContentLimit);
 
 }  // namespace engine

@@ -64,7 +64,7 @@ bool CharacterPlacement::saveArmy(const std::string& file) {
 
 int CharacterPlacement::loadArmy(const std::string& file) {
     engine::JsonError err;
-    auto doc = engine::readJsonFile(file, file, err);
+    auto doc = engine::readJsonFile(file, file, err, engine::files::kArmyLimit);
     if (!doc) {
         engine::log::error(err.text());
         return -1;

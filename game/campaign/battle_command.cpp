@@ -107,7 +107,7 @@ constexpr double kFarthestPosition = 1e6;
 
 bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::vector<int>& lines, std::string& error) {
     engine::JsonError err;
-    auto doc = engine::readJsonFile(file, file, err);
+    auto doc = engine::readJsonFile(file, file, err, engine::files::kArmyLimit);
     if (!doc) return error = err.text(), false;
     const engine::Json& j = doc->root;
     if (!j.is_object() || !j.contains("units") || !j["units"].is_array())
