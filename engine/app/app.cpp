@@ -36,7 +36,8 @@ const AppInfo& appInfo() {
 
 std::string usageText() {
     return "usage: vexhold [options]\n"
-           "       vexhold battle --level N [--army FILE] [--seed S] [--runs R] [--spread on|off]\n"
+           "       vexhold battle --level N [--army FILE] [--seed S] [--runs R] [--spread on|off] [--jitter M]\n"
+           "                      [--content DIR]   (vexhold battle --help says what each does)\n"
            "options:\n"
            "  --help               show this help and exit\n"
            "  --version            show the version and exit\n"
@@ -50,7 +51,7 @@ std::string usageText() {
            "  --script FILE        run the automation steps in FILE (JSON lines)\n"
            "  --log FILE           also write the log to FILE\n"
            "  --screenshot FILE    write a PNG of the window after the last frame\n"
-           "  --size WxH           window size (default 1280x720)\n"
+           "  --size WxH           window size, 64x64 to 16384x16384 (default 1280x720)\n"
            "  --touch              play by touch (also chosen when the first press is a\n"
            "                       touch); the mouse acts as one finger\n"
            "  --mute               no sound\n"
@@ -63,13 +64,28 @@ bool parseNumber(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+
+// The window sizes a window can be opened at: below the smallest the interface has no
+// room, and the display library opens none wider or taller than the largest.
+constexpr int kSmallestWindowSide = 64;
+constexpr int kLargestWindowSide = 16384;
+
+bool parseWindowSize(const std::string& v, int& width, int& height) {
+    const size_t x = v.find('x');
+    return x != std::string::npos && parseNumber(v.substr(0, x), width) && parseNumber(v.substr(x + 1), height) &&
+           width >= kSmallestWindowSide && height >= kSmallestWindowSide && width <= kLargestWindowSide &&
+           height <= kLargestWindowSide;
+}
 }  // namespace
 
 ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::string& message) {
     auto bad = [&](const std::string& why) {
-        message = fmt::format("vexhold: {}\n{}", why, usageText());
+        message = fmt::format("vexhold: {}; try --help\n", why);
         return ParseOutcome::Error;
     };
+    // Help and version are answered once every argument has been read: a bad one anywhere
+    // is an error even beside them.
+    std::string answer;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -79,11 +95,9 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& 
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            message = usageText();
-            return ParseOutcome::ExitOk;
+            if (answer.empty()) answer = usageText();
         } else if (a == "--version") {
-            message = fmt::format("vexhold {}\n", appInfo().version);
-            return ParseOutcome::ExitOk;
+            if (answer.empty()) answer = fmt::format("vexhold {}\n", appInfo().version);
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--touch") {
@@ -113,13 +127,16 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& 
             if (!value(v) || !parseNumber(v, o.seconds) || !(o.seconds >= 0))
                 return bad(fmt::format("--seconds needs a number of seconds, not \"{}\"", v));
         } else if (a == "--size") {
-            const size_t x = (value(v), v.find('x'));
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) || !parseNumber(v.substr(x + 1), o.height) ||
-                o.width < 64 || o.height < 64)
-                return bad(fmt::format("--size needs WIDTHxHEIGHT, not \"{}\"", v));
+            if (!value(v) || !parseWindowSize(v, o.width, o.height))
+                return bad(fmt::format("--size needs WIDTHxHEIGHT from {0}x{0} to {1}x{1}, not \"{2}\"", kSmallestWindowSide,
+                                       kLargestWindowSide, v));
         } else {
             return bad(fmt::format("unknown argument \"{}\"", a));
         }
+    }
+    if (!answer.empty()) {
+        message = answer;
+        return ParseOutcome::ExitOk;
     }
     return ParseOutcome::Run;
 }

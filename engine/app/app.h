@@ -32,8 +32,8 @@ struct AppOptions {
 
 enum class ParseOutcome { Run, ExitOk, Error };
 
-// Reads the command line. Help and version print and return ExitOk; a bad argument
-// sets `message` (usage included) and returns Error.
+// Reads the command line. A bad argument anywhere sets `message` to one error line and
+// returns Error; otherwise help or version (the first asked for) set it and return ExitOk.
 ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& message);
 std::string usageText();
 

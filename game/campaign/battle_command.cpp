@@ -39,10 +39,13 @@ const char* kUsage =
     "  --army FILE      the Knight army: {\"units\": [{\"unit\": \"Swordsman\", \"position\": [x, z]}, ...]}\n"
     "                   (default: the level's roster bought with its coin budget)\n"
     "  --seed S         the first random seed (default 1)\n"
-    "  --runs R         battles to run, with seeds S, S+1, ... (default 1)\n"
+    "  --runs R         battles to run, with seeds S, S+1, ... (default 1, at most 10000)\n"
     "  --spread on|off  overrides the level data's spread attack switch\n"
     "  --jitter M       moves every unit of both armies by a random offset of up to M metres\n"
-    "                   before the start, a new layout for every seed (default 0)\n";
+    "                   (0 to 20) before the start, a new layout for every seed (default 0)\n"
+    "  --content DIR    read content from DIR (default: the game's own content)\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n";
 
 struct Options {
     int level = 0;
@@ -60,38 +63,60 @@ bool number(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+enum class Parsed { Run, Answered, Error };
+
+// Reads the arguments after "battle". Help and version are answered (into `text`) only once
+// every argument has been read, so a bad one anywhere is an error even beside them.
+Parsed parse(const std::vector<std::string>& args, Options& o, std::string& text) {
+    auto bad = [&](std::string why) {
+        text = std::move(why);
+        return Parsed::Error;
+    };
     bool haveLevel = false;
+    std::string answer;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
+        if (a == "--help" || a == "-h") {
+            if (answer.empty()) answer = kUsage;
+            continue;
+        }
+        if (a == "--version") {
+            if (answer.empty()) answer = fmt::format("vexhold {}\n", engine::appInfo().version);
+            continue;
+        }
+        // Every other option takes a value; an option in its place means the value is missing.
+        const bool hasValue = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
         const std::string v = hasValue ? args[i + 1] : "";
         if (a == "--level") {
-            if (!hasValue || !number(v, o.level) || o.level < 1) return error = fmt::format("--level needs a level number from 1, not \"{}\"", v), false;
+            if (!hasValue || !number(v, o.level) || o.level < 1) return bad(fmt::format("--level needs a level number from 1, not \"{}\"", v));
             haveLevel = true;
         } else if (a == "--army") {
-            if (!hasValue || v.empty()) return error = "--army needs a file", false;
+            if (!hasValue || v.empty()) return bad("--army needs a file");
             o.armyFile = v;
         } else if (a == "--seed") {
-            if (!hasValue || !number(v, o.seed)) return error = fmt::format("--seed needs a whole number, not \"{}\"", v), false;
+            if (!hasValue || !number(v, o.seed)) return bad(fmt::format("--seed needs a whole number, not \"{}\"", v));
         } else if (a == "--runs") {
-            if (!hasValue || !number(v, o.runs) || o.runs < 1 || o.runs > 10000) return error = fmt::format("--runs needs a number from 1 to 10000, not \"{}\"", v), false;
+            if (!hasValue || !number(v, o.runs) || o.runs < 1 || o.runs > 10000) return bad(fmt::format("--runs needs a number from 1 to 10000, not \"{}\"", v));
         } else if (a == "--spread") {
-            if (v != "on" && v != "off") return error = fmt::format("--spread takes on or off, not \"{}\"", v), false;
+            if (v != "on" && v != "off") return bad(fmt::format("--spread takes on or off, not \"{}\"", v));
             o.spread = v == "on";
         } else if (a == "--jitter") {
             if (!hasValue || !number(v, o.jitter) || !(o.jitter >= 0 && o.jitter <= 20))
-                return error = fmt::format("--jitter needs metres from 0 to 20, not \"{}\"", v), false;
+                return bad(fmt::format("--jitter needs metres from 0 to 20, not \"{}\"", v));
         } else if (a == "--content") {
-            if (!hasValue) return error = "--content needs a folder", false;
+            if (!hasValue || v.empty()) return bad("--content needs a folder");
             o.contentDir = v;
         } else {
-            return error = fmt::format("unknown argument \"{}\"", a), false;
+            return bad(fmt::format("unknown argument \"{}\"", a));
         }
         ++i;
     }
-    if (!haveLevel) return error = "--level is required", false;
-    return true;
+    if (!answer.empty()) {
+        text = answer;
+        return Parsed::Answered;
+    }
+    if (!haveLevel) return bad("--level is required");
+    return Parsed::Run;
 }
 
 // A unit name is a template name of the Knights folder, never a path.
@@ -193,13 +218,11 @@ public:
 int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
     Options o;
     std::string error;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!parse(args, o, error)) {
-        std::fprintf(stderr, "vexhold battle: %s\n%s", error.c_str(), kUsage);
-        return 2;
+    std::string said;
+    switch (parse(args, o, said)) {
+        case Parsed::Answered: std::fputs(said.c_str(), stdout); return 0;
+        case Parsed::Error: std::fprintf(stderr, "vexhold battle: %s; try vexhold battle --help\n", said.c_str()); return 2;
+        case Parsed::Run: break;
     }
     std::vector<ArmyEntry> army;
     std::vector<int> armyLines;

@@ -26,14 +26,24 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         {{"--headless", "--scene", "Menu", "--frames", "10", "--seed", "42"}, ParseOutcome::Run, ""},
         {{"--help"}, ParseOutcome::ExitOk, "usage: vexhold"},
         {{"--version"}, ParseOutcome::ExitOk, "vexhold "},
-        {{"--frames", "ten"}, ParseOutcome::Error, "--frames needs a whole number of frames, not \"ten\""},
+        {{"--version", "--help"}, ParseOutcome::ExitOk, "vexhold 0"},
+        {{"--frames", "ten"}, ParseOutcome::Error, "vexhold: --frames needs a whole number of frames, not \"ten\"; try --help"},
         {{"--frames", "-3"}, ParseOutcome::Error, "--frames needs"},
         {{"--scene"}, ParseOutcome::Error, "--scene needs a scene name"},
         {{"--scene", "--headless"}, ParseOutcome::Error, "--scene needs a scene name"},
         {{"--seconds", "nan"}, ParseOutcome::Error, "--seconds needs"},
-        {{"--fly"}, ParseOutcome::Error, "unknown argument \"--fly\""},
+        {{"--fly"}, ParseOutcome::Error, "vexhold: unknown argument \"--fly\"; try --help"},
+        // A bad argument wins over help and version, wherever it stands.
+        {{"--version", "--fly"}, ParseOutcome::Error, "unknown argument \"--fly\""},
+        {{"--fly", "--help"}, ParseOutcome::Error, "unknown argument \"--fly\""},
+        {{"--help", "--seed", "x"}, ParseOutcome::Error, "--seed needs a whole number, not \"x\""},
         {{"--size", "800x600"}, ParseOutcome::Run, ""},
-        {{"--size", "800"}, ParseOutcome::Error, "--size needs"},
+        {{"--size", "64x16384"}, ParseOutcome::Run, ""},
+        {{"--size", "800"}, ParseOutcome::Error, "--size needs WIDTHxHEIGHT from 64x64 to 16384x16384, not \"800\""},
+        {{"--size", "10x10"}, ParseOutcome::Error, "from 64x64 to 16384x16384, not \"10x10\""},
+        {{"--size", "16385x600"}, ParseOutcome::Error, "from 64x64 to 16384x16384, not \"16385x600\""},
+        {{"--size", "800x99999999999"}, ParseOutcome::Error, "--size needs"},
+        {{"--size"}, ParseOutcome::Error, "--size needs"},
     };
     for (const Case& c : cases) {
         AppOptions o;
@@ -41,7 +51,9 @@ TEST(CommandLine, ParsesOptionsAndRefusesBadOnes) {
         EXPECT_EQ(parseCommandLine(c.args, o, message), c.outcome) << c.args[0];
         EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
         if (c.outcome == ParseOutcome::Error) {
-            EXPECT_NE(message.find("usage:"), std::string::npos);
+            // One line that points at the help, never the whole usage.
+            EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+            EXPECT_TRUE(message.ends_with("; try --help\n")) << message;
         }
     }
     AppOptions o;
