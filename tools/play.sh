@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the game: the menu in a window where there is a display,
-# otherwise a headless battle that prints its result.
+# Installs what playing needs, builds the game into build-play/ and runs it: the menu in a
+# window where there is a display, otherwise a headless battle that prints its result.
+# Arguments go to the game (bash tools/play.sh --scene "River ford"), or without a display
+# to its battle (bash tools/play.sh --runs 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh
+bash tools/build.sh play
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/vexhold "$@"
+  exec ./build-play/vexhold "$@"
 else
-  exec ./build/vexhold battle --level 1 "$@"
+  exec ./build-play/vexhold battle --level 1 "$@"
 fi

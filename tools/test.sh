@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test (window tests on a virtual display).
+# Installs the packages for playing and developing, builds everything into build/ and runs
+# every test (window tests on a virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
