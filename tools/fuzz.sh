@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target for a while, from seed corpora made of the game's content:
-#   bash tools/fuzz.sh            60 seconds per target (what CI runs)
+#   bash tools/fuzz.sh            60 seconds per target (CI runs 10: .ci/run)
 #   bash tools/fuzz.sh 3600       an hour per target
 #   bash tools/fuzz.sh 600 fuzz_json   one target
 # Corpora grow in build-asan/fuzz-corpus/<target>/ and are kept between runs; a crash
