@@ -46,13 +46,6 @@ void Prefs::close() {
 
 std::string Prefs::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no store"; }
 
-bool Prefs::exec(const char* sql) {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
-    if (err) sqlite3_free(err);
-    return rc == SQLITE_OK;
-}
-
 namespace {
 
 bool execOn(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -87,6 +80,8 @@ bool Prefs::quickCheck() {
     return ok && rc == SQLITE_DONE;
 }
 
+bool Prefs::exec(const char* sql) { return execOn(db_, sql); }
+
 Prefs::FileState Prefs::openFile(std::string& why) {
     damage_.clear();
     struct stat st {};
@@ -114,7 +109,7 @@ Prefs::FileState Prefs::openFile(std::string& why) {
     const int code = sqlite3_errcode(db_);
     why = damage_.empty() ? lastError() : damage_;
     if (damage_.empty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
-        why = "is locked by another program";
+        why = "the store is locked by another program";
         return FileState::Failed;
     }
     const bool damaged = !damage_.empty() || code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
