@@ -167,11 +167,11 @@ App::~App() {
 App* App::current() { return currentApp(); }
 
 int App::run(const Platform& platform, const GameHooks& hooks) {
-    if (!options_.logFile.empty() && !log::setFile(options_.logFile)) {
-        std::fprintf(stderr, "vexhold: the log file %s cannot be written\n", options_.logFile.c_str());
+    std::string error;
+    if (!options_.logFile.empty() && !log::setFile(options_.logFile, &error)) {
+        std::fprintf(stderr, "vexhold: the log file %s cannot be written (%s)\n", options_.logFile.c_str(), error.c_str());
         return 2;
     }
-    std::string error;
     const std::string contentDir = options_.contentDir.empty() ? Content::defaultRoot(nullptr) : options_.contentDir;
     if (!content().setRoot(contentDir, &error)) {
         log::error(error);
@@ -186,7 +186,9 @@ int App::run(const Platform& platform, const GameHooks& hooks) {
             log::error(fmt::format("{} names no scene", list));
         return 2;
     }
-    prefs().open(options_.dataDir.empty() ? Prefs::defaultDir() : options_.dataDir);
+    // A game that cannot keep progress, or whose folder another game holds, does not start:
+    // the player would lose what they do, or the two games each other's changes.
+    if (!prefs().open(options_.dataDir.empty() ? Prefs::defaultDir() : options_.dataDir)) return 2;
 
     if (platform.registerTypes) platform.registerTypes();
     if (hooks.registerTypes) hooks.registerTypes();
@@ -241,6 +243,8 @@ int App::run(const Platform& platform, const GameHooks& hooks) {
         }
     }
     if (scripted && driver.exitCode() != 0) exitCode = driver.exitCode();
+    // Said in the log at the first lost write; a run whose progress was not kept failed.
+    if (exitCode == 0 && prefs().lostWrites()) exitCode = 1;
     return exitCode;
 }
 

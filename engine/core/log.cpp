@@ -1,7 +1,13 @@
 #include "engine/core/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine::log {
 
@@ -31,13 +37,27 @@ void write(Level level, std::string_view line) {
     for (Capture* c : s.captures) c->lines.push_back({level, std::string(line)});
 }
 
-bool setFile(const std::string& path) {
+bool setFile(const std::string& path, std::string* why) {
     auto& s = state();
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "a");
-    return s.file != nullptr;
+    auto refuse = [&](const char* text, int fd) {
+        if (why) *why = text;
+        if (fd >= 0) ::close(fd);
+        return false;
+    };
+    // Non-blocking, so that a FIFO with no reader refuses at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return refuse(errno == ENXIO ? "it is not a regular file (a device, FIFO or socket)" : std::strerror(errno), -1);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno), fd);
+    if (S_ISDIR(st.st_mode)) return refuse("it is a directory, not a file", fd);
+    if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file (a device, FIFO or socket)", fd);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    s.file = ::fdopen(fd, "a");
+    if (!s.file) return refuse(std::strerror(errno), fd);
+    return true;
 }
 
 void setConsole(bool on) { state().console = on; }

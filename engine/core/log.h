@@ -20,8 +20,9 @@ void infof(fmt::format_string<A...> f, A&&... a) { info(fmt::format(f, std::forw
 template <class... A>
 void errorf(fmt::format_string<A...> f, A&&... a) { error(fmt::format(f, std::forward<A>(a)...)); }
 
-// Also append every line to this file ("" stops). Returns false when it cannot be opened.
-bool setFile(const std::string& path);
+// Also append every line to this file ("" stops). Only a regular file (made when missing)
+// is taken: a FIFO or a device is refused at once. False, with `why` when given, otherwise.
+bool setFile(const std::string& path, std::string* why = nullptr);
 // Standard error on or off (tests turn it off to keep their output short).
 void setConsole(bool on);
 // Lines below this level stay off standard error (they still reach the file and captures).

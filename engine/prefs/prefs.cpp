@@ -4,14 +4,16 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/prefs/store_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +31,8 @@ Prefs& Prefs::instance() {
 Prefs::~Prefs() { close(); }
 
 std::string Prefs::defaultDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "vexhold").string();
+    // XDG: a relative path in XDG_DATA_HOME is invalid and is to be ignored.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return (fs::path(x) / "vexhold").string();
     if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local" / "share" / "vexhold").string();
     return (fs::current_path() / ".vexhold").string();
 }
@@ -38,44 +41,25 @@ void Prefs::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     values_.clear();
+    folder_.release();
 }
 
 std::string Prefs::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no store"; }
 
-bool Prefs::exec(const char* sql) {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
-    if (err) sqlite3_free(err);
-    return rc == SQLITE_OK;
-}
-
 namespace {
 
-// Moves `file` (and its journal, which belongs to it) to "<file>.corrupt-<seconds>", or
-// "...-<seconds>-2" and on when that exists: an earlier damaged file is never replaced.
-// Returns the new name, or "" with `why` set.
-std::string moveAside(const std::string& file, std::string& why) {
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count();
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = n == 1 ? fmt::format("{}.corrupt-{}", file, stamp) : fmt::format("{}.corrupt-{}-{}", file, stamp, n);
-        // A hard link is made only where no file is: taking the name and moving are one step.
-        if (::link(file.c_str(), aside.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            why = std::strerror(errno);
-            return "";
-        }
-        if (::unlink(file.c_str()) != 0) {
-            why = std::strerror(errno);
-            ::unlink(aside.c_str());
-            return "";
-        }
-        const std::string journal = file + "-journal";
-        if (::access(journal.c_str(), F_OK) == 0 && ::rename(journal.c_str(), (aside + "-journal").c_str()) != 0) ::unlink(journal.c_str());
-        return aside;
-    }
-    why = "too many damaged files beside it";
-    return "";
+bool execOn(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT)";
+
+bool buildStore(const std::string& path, std::string& why) {
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    execOn(db, "PRAGMA synchronous=FULL") && execOn(db, kCreateTable);
+    if (!ok) why = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return ok;
 }
 
 }  // namespace
@@ -96,53 +80,72 @@ bool Prefs::quickCheck() {
     return ok && rc == SQLITE_DONE;
 }
 
+bool Prefs::exec(const char* sql) { return execOn(db_, sql); }
+
+Prefs::FileState Prefs::openFile(std::string& why) {
+    damage_.clear();
+    struct stat st {};
+    if (::lstat(file_.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            why = std::strerror(errno);
+            return FileState::Failed;
+        }
+        if (!store_files::createEmpty(file_, buildStore, why)) return FileState::Failed;
+    } else if (S_ISREG(st.st_mode) && st.st_size == 0) {
+        // SQLite would take an empty file for a new store; no store the game made is empty.
+        damage_ = "the file is empty";
+        why = damage_;
+        return FileState::Damaged;
+    }
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        why = fmt::format("cannot be opened ({})", lastError());
+        return FileState::Failed;
+    }
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    store_files::makePrivate(file_);
+    // Rollback journal with full syncs: a committed write is on disk before the call
+    // returns. The quick check finds damaged pages that a plain read would pass over.
+    if (exec("PRAGMA synchronous=FULL") && exec(kCreateTable) && quickCheck() && loadAll()) return FileState::Open;
+    const int code = sqlite3_errcode(db_);
+    why = damage_.empty() ? lastError() : damage_;
+    if (damage_.empty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
+        why = "the store is locked by another program";
+        return FileState::Failed;
+    }
+    const bool damaged = !damage_.empty() || code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+    return damaged ? FileState::Damaged : FileState::Failed;
+}
+
 bool Prefs::open(const std::string& dir) {
     close();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    lost_ = false;
+    lossReported_ = false;
     file_ = (fs::path(dir) / "prefs.sqlite").string();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        damage_.clear();
-        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            log::error(fmt::format("Preference store {}: cannot be opened ({}); progress is kept for this run only",
-                                   file_, lastError()));
-            close();
-            return false;
-        }
-        sqlite3_busy_timeout(db_, lockWaitMs_);
-        // Rollback journal with full syncs: a committed write is on disk before the call
-        // returns. The quick check finds damaged pages that a plain read would pass over.
-        const bool ok = exec("PRAGMA synchronous=FULL") &&
-                        exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
-                             "ivalue INTEGER, fvalue REAL, svalue TEXT)") &&
-                        quickCheck() && loadAll();
-        if (ok) return true;
-        const int code = sqlite3_errcode(db_);
-        const std::string why = damage_.empty() ? lastError() : damage_;
-        if (damage_.empty() && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) {
-            log::error(fmt::format("Preference store {} is locked by another running game; progress is kept for this run only", file_));
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return false;
-        }
-        const bool damaged = !damage_.empty() || code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
-        if (attempt == 0 && damaged) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            values_.clear();
-            std::string moveError;
-            const std::string aside = moveAside(file_, moveError);
-            if (aside.empty()) {
-                log::error(fmt::format("Preference store {} is damaged ({}) and cannot be moved aside ({}); progress is kept for this run only",
-                                       file_, why, moveError));
-                return false;
-            }
-            log::error(fmt::format("Preference store {} is damaged ({}); moved aside to {} and started on defaults", file_, why, aside));
-            continue;
-        }
-        log::error(fmt::format("Preference store {}: {}", file_, why));
+    auto refuse = [&](const std::string& line) {
+        log::error(line);
         close();
         return false;
+    };
+    std::string why;
+    if (!files::makePrivateDir(dir, why)) return refuse(fmt::format("Data folder {} cannot be used: {}", dir, why));
+    switch (folder_.take(dir, why)) {
+        case FolderLock::Result::Taken: break;
+        case FolderLock::Result::InUse: return refuse(fmt::format("Data folder {} is in use by another running game", dir));
+        case FolderLock::Result::Failed: return refuse(fmt::format("Data folder {} cannot be written ({})", dir, why));
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        why.clear();
+        const FileState state = openFile(why);
+        if (state == FileState::Open) return true;
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        values_.clear();
+        if (state == FileState::Failed || attempt > 0) return refuse(fmt::format("Preference store {}: {}", file_, why));
+        std::string moveError;
+        const std::string aside = store_files::moveAside(file_, moveError);
+        if (aside.empty())
+            return refuse(fmt::format("Preference store {} is damaged ({}) and cannot be moved aside ({})", file_, why, moveError));
+        log::error(fmt::format("Preference store {} is damaged ({}); moved aside to {} and started on defaults", file_, why, aside));
     }
     return false;
 }
@@ -202,15 +205,27 @@ bool Prefs::setInt(const std::string& key, int v) { return write(key, v); }
 bool Prefs::setFloat(const std::string& key, float v) { return write(key, v); }
 bool Prefs::setString(const std::string& key, const std::string& v) { return write(key, v); }
 
+bool Prefs::lose(const std::string& key, const std::string& why) {
+    lost_ = true;
+    // A store that is not open has said so where it failed to open (or was closed on purpose).
+    if (lossReported_ || !db_) return false;
+    lossReported_ = true;
+    log::error(fmt::format("Preference store {}: \"{}\" was not saved ({}); changes from now on may not be saved either",
+                           file_, key, why));
+    return false;
+}
+
+namespace {
+std::string stepError(int rc, sqlite3* db) { return rc == SQLITE_BUSY ? "the store is locked by another program" : sqlite3_errmsg(db); }
+}  // namespace
+
 bool Prefs::write(const std::string& key, const Value& v) {
     values_[key] = v;
-    if (!db_) return false;
+    if (!db_) return lose(key, "");
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, ivalue, fvalue, svalue) VALUES (?, ?, ?, ?, ?)",
-                           -1, &st, nullptr) != SQLITE_OK) {
-        log::error(fmt::format("Preference store {}: cannot write \"{}\" ({})", file_, key, lastError()));
-        return false;
-    }
+                           -1, &st, nullptr) != SQLITE_OK)
+        return lose(key, stepError(sqlite3_errcode(db_), db_));
     sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
     if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int64(st, 3, *i);
@@ -218,32 +233,25 @@ bool Prefs::write(const std::string& key, const Value& v) {
     if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 5, s->c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        log::error(fmt::format("Preference store {}: \"{}\" was not saved ({})", file_, key,
-                               rc == SQLITE_BUSY ? "locked by another running game" : lastError()));
-        return false;
-    }
-    return true;
+    return rc == SQLITE_DONE || lose(key, stepError(rc, db_));
 }
 
 bool Prefs::deleteKey(const std::string& key) {
     values_.erase(key);
-    if (!db_) return false;
+    if (!db_) return lose(key, "");
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &st, nullptr) != SQLITE_OK)
+        return lose(key, stepError(sqlite3_errcode(db_), db_));
     sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE || lose(key, stepError(rc, db_));
 }
 
 bool Prefs::deleteAll() {
     values_.clear();
-    if (!db_) return false;
-    if (!exec("DELETE FROM prefs")) {
-        log::error(fmt::format("Preference store {}: cannot clear ({})", file_, lastError()));
-        return false;
-    }
+    if (!db_) return lose("everything", "");
+    if (!exec("DELETE FROM prefs")) return lose("everything", stepError(sqlite3_errcode(db_), db_));
     return true;
 }
 

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/content/json.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
@@ -36,26 +36,13 @@ bool CharacterPlacement::saveArmy(const std::string& file) {
         // Two decimals are plenty for a field measured in 2-unit cells.
         units.push_back({{"unit", name}, {"position", {std::round(p.x * 100) / 100, std::round(p.z * 100) / 100}}});
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(file).parent_path(), ec);
-    const std::string tmp = file + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) {
-            engine::log::error(fmt::format("Army: {} cannot be written", file));
-            return false;
-        }
-        out << engine::Json{{"units", units}}.dump(1) << "\n";
-        if (!out.good()) {
-            engine::log::error(fmt::format("Army: {} cannot be written", file));
-            return false;
-        }
-    }
-    // A save that fails half-way leaves the earlier file as it was.
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        engine::log::error(fmt::format("Army: {} cannot be written: {}", file, ec.message()));
-        fs::remove(tmp, ec);
+    // The player's own folder (0700); the file goes through a fresh private temporary file
+    // renamed over it, so a failed save leaves the earlier file as it was and a link planted
+    // beside it is never written through.
+    std::string why;
+    if (!engine::files::makePrivateDir(fs::path(file).parent_path().string(), why) ||
+        !engine::files::writeAtomically(file, engine::Json{{"units", units}}.dump(1) + "\n", why)) {
+        engine::log::error(fmt::format("Army: {} cannot be written: {}", file, why));
         return false;
     }
     engine::log::info(fmt::format("Army: {} units saved to {}", units.size(), file));

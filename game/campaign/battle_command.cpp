@@ -16,6 +16,7 @@
 #include "engine/content/content.h"
 #include "engine/content/json.h"
 #include "engine/content/scenes.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
@@ -230,15 +231,20 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         std::fprintf(stderr, "vexhold battle: %s\n", error.c_str());
         return 2;
     }
-    // Battles never touch the player's progress: they keep their store in a scratch folder.
-    const fs::path scratch = fs::temp_directory_path() / fmt::format("vexhold-battle-{}", ::getpid());
+    // Battles never touch the player's progress: they keep their store in a scratch folder
+    // of their own (named by the system, so no planted name is followed), gone at the end.
+    const engine::files::ScratchDir scratch("vexhold-battle");
+    if (!scratch.ok()) {
+        std::fprintf(stderr, "vexhold battle: %s\n", scratch.error().c_str());
+        return 2;
+    }
     int knightWins = 0, enemyWins = 0, exitCode = 0;
     for (int run = 0; run < o.runs; ++run) {
         engine::AppOptions ao;
         ao.headless = true;
         ao.mute = true;
         ao.seed = o.seed + static_cast<uint64_t>(run);
-        ao.dataDir = scratch.string();
+        ao.dataDir = scratch.path();
         ao.scene = "Battle";
         ao.contentDir = o.contentDir.empty() ? engine::Content::defaultRoot(argv0) : o.contentDir;
         engine::log::setConsoleLevel(engine::log::Level::Warning);
@@ -327,8 +333,6 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         std::printf("%s\n", resultLine(result, ao.seed).c_str());
         std::fflush(stdout);
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
     if (exitCode == 0 && o.runs > 1) {
         engine::Json s;
         s["runs"] = o.runs;

@@ -177,6 +177,7 @@ bool setImmutable(const fs::path& dir, bool on) {
 
 TEST_F(PrefsTest, DamagedStoreThatCannotBeMovedAsideSaysOnlyThat) {
     std::ofstream(dir.path / "prefs.sqlite", std::ios::binary) << std::string(4096, 'x');
+    std::ofstream(dir.path / FolderLock::kFileName);  // left by an earlier game, as every folder in use has one
     if (!setImmutable(dir.path, true)) GTEST_SKIP() << "this file system cannot make a folder immutable here";
     Prefs p;
     const bool opened = p.open(dir.str());
@@ -200,7 +201,7 @@ TEST_F(PrefsTest, LockedStoreReportsWithoutCrashing) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(p.setInt("level", 2));
     EXPECT_EQ(p.getInt("level"), 2);  // still holds for this run
-    EXPECT_TRUE(logs.containsError("locked by another running game"));
+    EXPECT_TRUE(logs.containsError("locked by another program"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(p.setInt("level", 3));
