@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/nav/nav_bake.h"
+#include "tests/support/case_name.h"
 
 using namespace engine;
 using namespace engine::nav;
@@ -61,12 +62,7 @@ TEST_P(NavBakeLimits, RefusesWithAReason) {
     EXPECT_NE(report.errors.front().find(r.error), std::string::npos) << r.name << ": " << report.errors.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, NavBakeLimits, ::testing::ValuesIn(kRefusals), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Inputs, NavBakeLimits, ::testing::ValuesIn(kRefusals), testing_support::CaseName());
 
 // Something high above the field does not stop the ground below from being baked.
 TEST(NavBakeHeights, GroundUnderATriangleFarAboveIsStillBaked) {

@@ -6,6 +6,7 @@
 
 #include "engine/physics/detail/ray_walk.h"
 #include "tests/engine/physics/physics_test_world.h"
+#include "tests/support/case_name.h"
 
 using namespace engine;
 using namespace engine::physics;
@@ -82,12 +83,7 @@ TEST_P(RayWalk, WalksNoMoreCellsThanTheFieldHas) {
     EXPECT_NEAR(hit.distance, distance(r.origin, hit.point), tolerance) << r.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rays, RayWalk, ::testing::ValuesIn(kRays), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Rays, RayWalk, ::testing::ValuesIn(kRays), testing_support::CaseName());
 
 // Every hit along a long ray is found too, each on its own collider.
 TEST_F(RayWalk, AllHitsAlongAHugeRayStayWithinTheField) {
