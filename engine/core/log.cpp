@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/core/log_fold.h"
 
 namespace engine::log {
 
@@ -17,7 +20,26 @@ struct State {
     bool console = true;
     Level consoleLevel = Level::Info;
     std::vector<Capture*> captures;
+    RepeatFolder folder;
+    std::mutex mutex;
+    ~State() { writeHeld(); }
+    void emit(Level level, std::string_view line);
+    void writeHeld() {
+        if (auto held = folder.flush()) emit(held->level, held->text);
+    }
 };
+
+void State::emit(Level level, std::string_view line) {
+    const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
+    if (console && level >= consoleLevel) {
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    }
+    if (file) {
+        std::fprintf(file, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+        std::fflush(file);
+    }
+}
+
 State& state() {
     static State s;
     return s;
@@ -26,15 +48,15 @@ State& state() {
 
 void write(Level level, std::string_view line) {
     auto& s = state();
-    const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
-    if (s.console && level >= s.consoleLevel) {
-        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-    }
-    if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-        std::fflush(s.file);
-    }
+    const std::lock_guard lock(s.mutex);
+    for (const auto& out : s.folder.feed(level, line, RepeatFolder::Clock::now())) s.emit(out.level, out.text);
     for (Capture* c : s.captures) c->lines.push_back({level, std::string(line)});
+}
+
+void flushRepeats() {
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.writeHeld();
 }
 
 bool setFile(const std::string& path, std::string* why) {
@@ -63,10 +85,15 @@ bool setFile(const std::string& path, std::string* why) {
 void setConsole(bool on) { state().console = on; }
 void setConsoleLevel(Level min) { state().consoleLevel = min; }
 
-Capture::Capture() { state().captures.push_back(this); }
+Capture::Capture() {
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
 Capture::~Capture() {
-    auto& c = state().captures;
-    std::erase(c, this);
+    auto& s = state();
+    const std::lock_guard lock(s.mutex);
+    std::erase(s.captures, this);
 }
 bool Capture::contains(std::string_view text) const { return count(text) > 0; }
 bool Capture::containsError(std::string_view text) const {

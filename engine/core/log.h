@@ -1,6 +1,8 @@
 #pragma once
 // The platform log: plain lines and error lines, to standard error and, when set,
-// to a log file. Tests may capture lines to check them.
+// to a log file. Tests may capture lines to check them. A line repeated within a second
+// is written once and then counted (log_fold.h); the count follows when the second is
+// over and another line comes, at the next different line, at flushRepeats, or at exit.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,8 @@ namespace engine::log {
 enum class Level { Info, Warning, Error };
 
 void write(Level level, std::string_view line);
+// Writes the count of repeats held back, if any.
+void flushRepeats();
 inline void info(std::string_view line) { write(Level::Info, line); }
 inline void warning(std::string_view line) { write(Level::Warning, line); }
 inline void error(std::string_view line) { write(Level::Error, line); }
@@ -28,7 +32,8 @@ void setConsole(bool on);
 // Lines below this level stay off standard error (they still reach the file and captures).
 void setConsoleLevel(Level min);
 
-// Everything written while a Capture lives is also kept in `lines`.
+// Everything written while a Capture lives is also kept in `lines`, every repeat too:
+// folding only shortens what standard error and the file show.
 struct Capture {
     struct Line {
         Level level;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <fmt/format.h>
 
+#include "engine/core/saturating_cast.h"
 #include "engine/nav/nav_mesh_flags.h"
 
 namespace engine::nav {
@@ -18,6 +19,9 @@ namespace engine::nav {
 void NavMeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
 
 namespace {
+
+// The widest tile, and the widest agent, a bake takes, in cells: far above any real one.
+constexpr int kMaxTileCells = 4096;
 
 // Recast reports its own failures through the context; keep them for the bake report.
 class BakeContext : public rcContext {
@@ -108,7 +112,7 @@ struct Solid {
 bool isClosed(const NavGeometry& g, size_t begin, size_t end) {
     if (end - begin < 12) return false;  // fewer than the four faces of the least solid
     // Corners within a millimetre are one corner (keys repeat every 2 km).
-    auto cell = [](float f) { return static_cast<uint64_t>(std::llround(f * 1e3)) & 0x1fffff; };
+    auto cell = [](float f) { return static_cast<uint64_t>(saturatingCast<int64_t>(std::round(f * 1e3))) & 0x1fffff; };
     std::unordered_map<uint64_t, int> weld;
     auto id = [&](int vi) {
         const Vec3& v = g.vertices[vi];
@@ -158,10 +162,11 @@ void fillSolids(rcContext& ctx, const std::vector<Solid>& solids, const rcConfig
     std::vector<float> heights;
     for (const Solid& s : solids) {
         if (s.maxX < cfg.bmin[0] || s.minX > cfg.bmax[0] || s.maxZ < cfg.bmin[2] || s.minZ > cfg.bmax[2]) continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor((s.minX - cfg.bmin[0]) / cfg.cs)));
-        const int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((s.maxX - cfg.bmin[0]) / cfg.cs)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((s.minZ - cfg.bmin[2]) / cfg.cs)));
-        const int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((s.maxZ - cfg.bmin[2]) / cfg.cs)));
+        const auto column = [&](float x, float origin) { return saturatingCast<int>(std::floor((x - origin) / cfg.cs)); };
+        const int x0 = std::max(0, column(s.minX, cfg.bmin[0]));
+        const int x1 = std::min(cfg.width - 1, column(s.maxX, cfg.bmin[0]));
+        const int z0 = std::max(0, column(s.minZ, cfg.bmin[2]));
+        const int z1 = std::min(cfg.height - 1, column(s.maxZ, cfg.bmin[2]));
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
                 const float px = cfg.bmin[0] + (x + 0.5f) * cfg.cs;
@@ -182,8 +187,8 @@ void fillSolids(rcContext& ctx, const std::vector<Solid>& solids, const rcConfig
                               heights.end());
                 if (heights.size() < 2 || heights.size() % 2) continue;
                 for (size_t i = 0; i + 1 < heights.size(); i += 2) {
-                    const int lo = std::max(0, static_cast<int>(std::floor((heights[i] - cfg.bmin[1]) / cfg.ch)));
-                    const int hi = std::min(RC_SPAN_MAX_HEIGHT, static_cast<int>(std::ceil((heights[i + 1] - cfg.bmin[1]) / cfg.ch)));
+                    const int lo = std::max(0, saturatingCast<int>(std::floor((heights[i] - cfg.bmin[1]) / cfg.ch)));
+                    const int hi = std::min(RC_SPAN_MAX_HEIGHT, saturatingCast<int>(std::ceil((heights[i + 1] - cfg.bmin[1]) / cfg.ch)));
                     if (hi <= lo) continue;
                     rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(lo), static_cast<unsigned short>(hi), RC_NULL_AREA,
                               cfg.walkableClimb);
@@ -301,8 +306,13 @@ NavMeshPtr bakeNavMesh(const NavGeometry& geometry, const NavSettings& s, BakeRe
         report.errors.emplace_back("there is no geometry to bake");
         return nullptr;
     }
-    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentClimb < 0 ||
-        s.tileSize < 16) {
+    // An agent must fit in the voxel columns Recast can count (not a number fits nowhere).
+    const auto voxels = [](float length, float cell) { return length / cell; };
+    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentHeight > 0) || !(s.agentRadius >= 0) ||
+        !(s.agentClimb >= 0) || s.tileSize < 16 || s.tileSize > kMaxTileCells ||
+        !(voxels(s.agentHeight, s.cellHeight) <= RC_SPAN_MAX_HEIGHT) ||
+        !(voxels(s.agentClimb, s.cellHeight) <= RC_SPAN_MAX_HEIGHT) || !(voxels(s.agentRadius, s.cellSize) <= kMaxTileCells) ||
+        !std::isfinite(s.maxSlopeDegrees) || !std::isfinite(s.cellSize) || !std::isfinite(s.cellHeight)) {
         report.errors.emplace_back(fmt::format("bad bake settings (cell {} x {}, agent {} x {}, tile {})", s.cellSize,
                                                s.cellHeight, s.agentRadius, s.agentHeight, s.tileSize));
         return nullptr;
@@ -318,16 +328,22 @@ NavMeshPtr bakeNavMesh(const NavGeometry& geometry, const NavSettings& s, BakeRe
     rcCalcBounds(tris.verts.data(), static_cast<int>(tris.verts.size() / 3), bmin, bmax);
     report.boundsMin = {bmin[0], bmin[1], bmin[2]};
     report.boundsMax = {bmax[0], bmax[1], bmax[2]};
-    int gw = 0, gh = 0;
-    rcCalcGridSize(bmin, bmax, s.cellSize, &gw, &gh);
-    gw = std::max(gw, 1);
-    gh = std::max(gh, 1);
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(bmin[a]) || !std::isfinite(bmax[a])) {
+            report.errors.emplace_back(fmt::format("the geometry reaches out of range, from {} to {}",
+                                                   toString(report.boundsMin), toString(report.boundsMax)));
+            return nullptr;
+        }
+    // Recast's rcCalcGridSize, without its float-to-int overflow on a far-flung field.
+    const int gw = std::max(1, saturatingCast<int>((bmax[0] - bmin[0]) / s.cellSize + 0.5f));
+    const int gh = std::max(1, saturatingCast<int>((bmax[2] - bmin[2]) / s.cellSize + 0.5f));
     const int tileCells = std::min(s.tileSize, std::max(gw, gh));
-    const int tw = (gw + tileCells - 1) / tileCells;
-    const int th = (gh + tileCells - 1) / tileCells;
+    const int tw = static_cast<int>((int64_t(gw) + tileCells - 1) / tileCells);
+    const int th = static_cast<int>((int64_t(gh) + tileCells - 1) / tileCells);
     report.tileColumns = tw;
     report.tileRows = th;
-    const unsigned int tileBits = ilog2(nextPow2(static_cast<unsigned int>(tw * th)));
+    const int64_t tiles = int64_t(tw) * int64_t(th);
+    const unsigned int tileBits = tiles > (int64_t(1) << 14) ? 15 : ilog2(nextPow2(static_cast<unsigned int>(tiles)));
     if (tileBits > 14) {
         report.errors.emplace_back(fmt::format("the field needs {} x {} tiles, too many; use bigger cells", tw, th));
         return nullptr;
@@ -350,10 +366,10 @@ NavMeshPtr bakeNavMesh(const NavGeometry& geometry, const NavSettings& s, BakeRe
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.maxSlopeDegrees;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.walkableHeight = saturatingCast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = saturatingCast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = saturatingCast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = saturatingCast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
@@ -370,6 +386,10 @@ NavMeshPtr bakeNavMesh(const NavGeometry& geometry, const NavSettings& s, BakeRe
     // a voxel below the lowest point puts flat ground (usually the lowest thing) at its
     // true height instead of a voxel above it.
     bmin[1] -= s.cellHeight * 0.99f;
+    // Recast counts a column's voxels in 13 bits and clips spans above them, but converts
+    // heights to voxels before it clips: a field reaching higher (a tree 1e9 up) would
+    // overflow that conversion. What lies above the top cannot be walked on anyway.
+    bmax[1] = std::min(bmax[1], bmin[1] + float(RC_SPAN_MAX_HEIGHT) * s.cellHeight);
 
     BakeContext ctx(report.errors);
     const float tileWorld = tileCells * s.cellSize;

@@ -2,6 +2,7 @@
 // slides, speeds follow the stopped flag and braking, the crowd moves, arrivals stop, and
 // the objects follow their agents.
 #include "engine/core/log.h"
+#include "engine/core/saturating_cast.h"
 #include "engine/nav/nav_system_state.h"
 
 namespace engine::nav {
@@ -263,7 +264,7 @@ void NavigationSystem::frameUpdate(float dt) {
         Impl::noteForSettle(a, m.agents.state(i));
     }
 
-    const int steps = std::min(kMaxCrowdSteps, std::max(1, static_cast<int>(std::ceil(dt / kMaxCrowdStep))));
+    const int steps = std::min(kMaxCrowdSteps, std::max(1, saturatingCast<int>(std::ceil(dt / kMaxCrowdStep))));
     const auto crowdStart = std::chrono::steady_clock::now();
     for (int s = 0; s < steps; ++s) m.crowd->update(dt / steps, nullptr);
     m.stats.lastCrowdMilliseconds = millisecondsSince(crowdStart);

@@ -13,7 +13,9 @@ std::optional<engine::Vec3> groundUnderPointer() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
     engine::physics::RaycastHit hit;
-    if (!engine::physics::raycast(cam->screenPointToRay(engine::input().mousePosition()), hit)) return std::nullopt;
+    // Nothing past the far plane is seen, so nothing past it is pointed at.
+    if (!engine::physics::raycast(cam->screenPointToRay(engine::input().mousePosition()), hit, cam->farClip))
+        return std::nullopt;
     if (!hit.collider || engine::ui::isPointerOverUI()) return std::nullopt;
     const engine::Object* o = hit.object();
     if (!o || o->tag() != "Battle ground") return std::nullopt;

@@ -8,6 +8,8 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include "engine/core/prefetch.h"
+#include "engine/core/saturating_cast.h"
+#include "engine/physics/detail/ray_walk.h"
 
 namespace engine::physics::detail {
 
@@ -142,7 +144,7 @@ bool GridBroadphase::inGridRange(const btVector3& lo, const btVector3& hi, int r
     range[1] = cellOf(lo.z());
     range[2] = cellOf(hi.x());
     range[3] = cellOf(hi.z());
-    return (range[2] - range[0] + 1) * (range[3] - range[1] + 1) <= kMaxCellsPerProxy;
+    return int64_t(range[2] - range[0] + 1) * int64_t(range[3] - range[1] + 1) <= kMaxCellsPerProxy;
 }
 
 bool GridBroadphase::holdsAnyFor(const ActiveTree& t, const Classes& c) {
@@ -468,13 +470,15 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     // The grid cells along the ray over the ground plane, and one cell either side (more for a
     // swept box), so that rounding at a cell's edge loses nothing.
     const float reach = std::max({std::abs(aabbMin.x()), std::abs(aabbMin.z()), std::abs(aabbMax.x()), std::abs(aabbMax.z())});
-    const int around = 1 + int(std::ceil(reach / cell_));
+    // Reaching past every cell there is reaches no further.
+    const int cellsAcross = std::max(grid_->hi[0] - grid_->lo[0], grid_->hi[1] - grid_->lo[1]) + 2;
+    const int around = 1 + std::min(cellsAcross, saturatingCast<int>(std::ceil(reach / cell_)));
     const double x0 = rayFrom.x() / cell_, z0 = rayFrom.z() / cell_;
     const double dx = (rayTo.x() - rayFrom.x()) / cell_, dz = (rayTo.z() - rayFrom.z()) / cell_;
     // Clip the ray to the cells that exist.
     double s0 = 0, s1 = 1;
-    const double lo[2] = {double(grid_->lo[0] - around), double(grid_->lo[1] - around)};
-    const double hi[2] = {double(grid_->hi[0] + around + 1), double(grid_->hi[1] + around + 1)};
+    const double lo[2] = {double(grid_->lo[0]) - around, double(grid_->lo[1]) - around};
+    const double hi[2] = {double(grid_->hi[0]) + around + 1, double(grid_->hi[1]) + around + 1};
     const double start[2] = {x0, z0}, step[2] = {dx, dz};
     for (int a = 0; a < 2; ++a) {
         if (std::abs(step[a]) < 1e-12) {
@@ -487,19 +491,28 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
     }
     if (!(s0 <= s1)) return;
     const double span = std::hypot(dx, dz) * (s1 - s0);
-    const int samples = 1 + int(std::ceil(span * 2));
+    // The clipped span crosses at most the grid's cells; the clamp is for a span that is
+    // not a number (a ray end out of the float range).
+    const int samples = 1 + std::min(saturatingCast<int>(std::ceil(span * 2)), 4 * (cellsAcross + 2 * around));
     long lastX = 0, lastZ = 0;
     bool any = false;
+    uint64_t looked = 0;
     for (int k = 0; k <= samples; ++k) {
         const double s = s0 + (s1 - s0) * double(k) / double(samples);
-        const long cx = long(std::floor(x0 + dx * s)), cz = long(std::floor(z0 + dz * s));
+        const long cx = saturatingCast<long>(std::floor(x0 + dx * s)), cz = saturatingCast<long>(std::floor(z0 + dz * s));
         if (any && cx == lastX && cz == lastZ) continue;
         any = true, lastX = cx, lastZ = cz;
-        for (long x = cx - around; x <= cx + around; ++x)
-            for (long z = cz - around; z <= cz + around; ++z)
+        // Only where cells were made: the rest are empty.
+        const long xs = std::max(cx - around, long(grid_->lo[0])), xe = std::min(cx + around, long(grid_->hi[0]));
+        const long zs = std::max(cz - around, long(grid_->lo[1])), ze = std::min(cz + around, long(grid_->hi[1]));
+        for (long x = xs; x <= xe; ++x)
+            for (long z = zs; z <= ze; ++z) {
+                ++looked;
                 if (Cell* c = grid_->find(int(x), int(z)))
                     for (Proxy* q : c->members) inertOne(*q);
+            }
     }
+    rayWalkCounts().gridCells += looked;
 }
 
 }  // namespace engine::physics::detail

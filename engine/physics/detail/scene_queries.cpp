@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_math.h"
 #include "engine/physics/detail/bullet_scene.h"
+#include "engine/physics/detail/ray_walk.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/core/debug_draw.h"
@@ -95,8 +96,13 @@ std::unique_ptr<btIDebugDraw> makeDebugLines() { return std::make_unique<DebugLi
 
 namespace {
 
-// The segment a ray covers: its unit direction and length. An endless ray ends just past
-// the farthest corner of everything in the world, so that hit distances keep their precision.
+// Past this length a ray is measured against the world's bounds; shorter ones (a unit's
+// look at the ground under its feet, every step) need not pay for that.
+constexpr float kLongRay = 1e4f;
+
+// The segment a ray covers: its unit direction and length. An endless or very long ray ends
+// just past the farthest corner of everything in the world, so that hit fractions keep
+// their precision and no end point leaves the range of a float.
 bool raySegment(const btBroadphaseInterface& broadphase, int objects, const Vec3& origin, const Vec3& direction,
                 float maxDistance, Vec3& dir, float& length) {
     if (!(maxDistance > 0) || objects == 0) return false;
@@ -111,17 +117,22 @@ bool raySegment(const btBroadphaseInterface& broadphase, int objects, const Vec3
     }
     dir = direction / std::sqrt(len2);
     length = maxDistance;
-    if (!std::isfinite(length)) {
+    if (!(length < kLongRay)) {
         btVector3 lo, hi;
         broadphase.getBroadphaseAabb(lo, hi);
         float far = 0;
+        double farWide = 0;  // the same in double, for points whose squares leave the float range
         for (int i = 0; i < 8; ++i) {
             const Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
             far = std::max(far, distance(corner, origin));
+            farWide = std::max(farWide, glm::distance(glm::dvec3(corner), glm::dvec3(origin)));
         }
-        length = far + 1;
+        if (!std::isfinite(far)) far = static_cast<float>(std::min(farWide, 1e38));
+        length = std::min(length, far + 1);
     }
-    return true;
+    const Vec3 end = origin + dir * length;
+    // A ray from the edge of the float range may end past it: there is nothing out there.
+    return std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z);
 }
 
 }  // namespace
@@ -135,7 +146,7 @@ bool BulletScene::raycast(const Vec3& origin, const Vec3& direction, RaycastHit&
         return false;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     ClosestRay cb(from, to, {mask, triggers == QueryTriggers::Collide});
-    dynamics_->rayTest(from, to, cb);
+    rayTestBounded(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     const Record* r = recordOf(cb.m_collisionObject);
     hit.collider = r ? r->colliderOfPart(cb.part) : nullptr;
@@ -155,7 +166,7 @@ std::vector<RaycastHit> BulletScene::raycastAll(const Vec3& origin, const Vec3& 
         return out;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     AllRays cb(from, to, {mask, triggers == QueryTriggers::Collide});
-    dynamics_->rayTest(from, to, cb);
+    rayTestBounded(*dynamics_, from, to, cb);
     for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
         const Record* r = recordOf(cb.m_collisionObjects[i]);
         Collider* c = r ? r->colliderOfPart(cb.parts[size_t(i)]) : nullptr;

@@ -103,7 +103,11 @@ TEST_P(NavBakeObstacle, NoPolygonInsideTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, NavBakeObstacle,
                          ::testing::Values(ObstacleCase{"LowerThanAnAgent", 1.2f, false}, ObstacleCase{"TallAndSolid", 4.f, false},
-                                           ObstacleCase{"KneeHighMarkedObstacle", 0.3f, true}),
+                                           ObstacleCase{"KneeHighMarkedObstacle", 0.3f, true},
+                                           // Far taller than the voxel columns can count: still solid.
+                                           ObstacleCase{"AMillionUnitsTall", 1e6f, false},
+                                           ObstacleCase{"ABillionUnitsTall", 1e9f, false},
+                                           ObstacleCase{"ABillionUnitsTallMarkedObstacle", 1e9f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavBake, ClosedShapeOfLooseTrianglesIsSolid) {
