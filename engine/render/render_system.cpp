@@ -112,6 +112,10 @@ void RenderSystem::present() {
     if (window_) window_->swap();
 }
 
+void RenderSystem::finish() {
+    if (hasWindow()) gl_->finish();
+}
+
 bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& w, int& h) const {
     return hasWindow() && gl_->readFrame(rgba, w, h);
 }

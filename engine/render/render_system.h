@@ -56,6 +56,8 @@ public:
 
     // Shows the finished frame.
     void present();
+    // Waits until the device has drawn everything asked of it (for timing a frame).
+    void finish();
     // The last finished frame as RGBA rows from the top; false without a window.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool captureScreenshot(const std::string& file, std::string& error) const;

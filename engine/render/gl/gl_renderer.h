@@ -46,6 +46,7 @@ public:
     // Resolves the frame and copies it into the window's back buffer.
     void endFrame();
 
+    void finish() { glFinish(); }
     // The last finished frame, RGBA rows from the top.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     const DrawStats& stats() const { return stats_; }
