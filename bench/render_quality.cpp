@@ -23,8 +23,6 @@
 #include "bench/support/battle_field.h"
 #include "engine/core/log.h"
 #include "engine/modules/modules.h"
-#include "engine/render/camera.h"
-#include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_system.h"
@@ -91,18 +89,8 @@ Measured measure(int perSide, int level, const Controls* onTop) {
     anim::ensureAnimation(world);
     bench::standBattle(world, navigation, perSide);
 
-    // Over the Knights' flank, looking across both armies, as the battle scene does.
-    const float depth = 30 + perSide / 40.f;
-    Object& cam = world.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.setPosition({0, depth * 0.8f, -depth * 1.4f});
-    cam.setEulerAngles({32, 0, 0});
-    auto& camera = cam.addComponent<Camera>();
-    camera.farClip = 4 * depth;
+    Camera& camera = bench::watchBattle(world, perSide);
     camera.sky = true;
-    Object& sun = world.createObject("Sun");
-    sun.setEulerAngles({50, -30, 0});
-    sun.addComponent<Light>();
 
     // The battle runs undrawn until the armies have met and bled; then every frame is drawn.
     camera.setEnabled(false);
@@ -141,10 +129,7 @@ Measured measure(int perSide, int level, const Controls* onTop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    log::setConsoleLevel(log::Level::Warning);
-    registerEngineTypes();
-    Vexhold::registerAllTypes();
-    content().setRoot(Content::defaultRoot(argv[0]));
+    bench::loadGame(argv[0]);
     Quality::loadLevels();
     const int perSide = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const std::vector<std::string> names = Quality::levelNames();

@@ -243,36 +243,36 @@ bool Quality::setShadowResolution(int n) {
     return true;
 }
 
-float Quality::renderScale() { return state().current.renderScale; }
-bool Quality::setRenderScale(float scale) {
-    if (!validRenderScale(scale)) return refuse(fmt::format("{} is not a render scale (0.25 to 1)", scale));
-    state().current.renderScale = scale;
+// Sets one value of the level in force, or refuses it with `refusal` and keeps the old one.
+template <class T>
+bool setChecked(T QualityLevel::*field, T value, bool valid, const std::string& refusal) {
+    if (!valid) return refuse(refusal);
+    state().current.*field = value;
     ++state().version;
     return true;
+}
+
+float Quality::renderScale() { return state().current.renderScale; }
+bool Quality::setRenderScale(float s) {
+    return setChecked(&QualityLevel::renderScale, s, validRenderScale(s), fmt::format("{} is not a render scale (0.25 to 1)", s));
 }
 
 int Quality::particleBudget() { return state().current.particleBudget; }
 bool Quality::setParticleBudget(int n) {
-    if (!validParticleBudget(n)) return refuse(fmt::format("{} is not a particle budget (0 to 1000000)", n));
-    state().current.particleBudget = n;
-    ++state().version;
-    return true;
+    return setChecked(&QualityLevel::particleBudget, n, validParticleBudget(n),
+                      fmt::format("{} is not a particle budget (0 to 1000000)", n));
 }
 
 float Quality::detailDistance() { return state().current.detailDistance; }
 bool Quality::setDetailDistance(float d) {
-    if (!validDetailDistance(d)) return refuse(fmt::format("{} is not a detail distance (0 or more)", d));
-    state().current.detailDistance = d;
-    ++state().version;
-    return true;
+    return setChecked(&QualityLevel::detailDistance, d, validDetailDistance(d),
+                      fmt::format("{} is not a detail distance (0 or more)", d));
 }
 
 float Quality::shadowDetailDistance() { return state().current.shadowDetailDistance; }
 bool Quality::setShadowDetailDistance(float d) {
-    if (!validDetailDistance(d)) return refuse(fmt::format("{} is not a shadow detail distance (0 or more)", d));
-    state().current.shadowDetailDistance = d;
-    ++state().version;
-    return true;
+    return setChecked(&QualityLevel::shadowDetailDistance, d, validDetailDistance(d),
+                      fmt::format("{} is not a shadow detail distance (0 or more)", d));
 }
 
 Color Quality::ambientLight() { return state().ambient; }

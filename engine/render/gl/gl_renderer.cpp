@@ -127,6 +127,24 @@ GlRenderer::SurfaceUniforms GlRenderer::uniformsOf(GLuint p) const {
 
 // ------------------------------------------------------------------ targets
 
+// A framebuffer of one colour texture and a depth buffer, made on first use and sized anew.
+void GlRenderer::colorTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &color);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
 void GlRenderer::resizeTargets(int w, int h, int sceneW, int sceneH, int samples) {
     if (w == width_ && h == height_ && sceneW == sceneW_ && sceneH == sceneH_ && samples == samples_) return;
     width_ = w;
@@ -135,37 +153,8 @@ void GlRenderer::resizeTargets(int w, int h, int sceneW, int sceneH, int samples
     sceneH_ = sceneH;
     samples_ = samples;
     frameReady_ = false;
-    if (!frameFbo_) {
-        glGenFramebuffers(1, &frameFbo_);
-        glGenTextures(1, &frameColor_);
-        glGenRenderbuffers(1, &frameDepth_);
-    }
-    glBindTexture(GL_TEXTURE_2D, frameColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
-
-    if (scaled()) {
-        if (!scaledFbo_) {
-            glGenFramebuffers(1, &scaledFbo_);
-            glGenTextures(1, &scaledColor_);
-            glGenRenderbuffers(1, &scaledDepth_);
-        }
-        glBindTexture(GL_TEXTURE_2D, scaledColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneW, sceneH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneW, sceneH);
-        glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
-    }
+    colorTarget(frameFbo_, frameColor_, frameDepth_, w, h);
+    if (scaled()) colorTarget(scaledFbo_, scaledColor_, scaledDepth_, sceneW, sceneH);
 
     if (samples > 0) {
         if (!msaaFbo_) {

@@ -65,6 +65,7 @@ public:
 private:
     GlRenderer() = default;
     bool init(std::string& error);
+    static void colorTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h);
     void resizeTargets(int w, int h, int sceneW, int sceneH, int samples);
     void ensureShadowAtlas(int w, int h);
     bool scaled() const { return sceneW_ != width_ || sceneH_ != height_; }
