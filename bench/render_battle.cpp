@@ -98,17 +98,7 @@ void run(int perSide) {
     anim::ensureAnimation(world);
     bench::BattleField field = bench::standBattle(world, navigation, perSide);
 
-    // Over the Knights' flank, looking across both armies.
-    const float depth = 30 + perSide / 40.f;
-    Object& cam = world.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.setPosition({0, depth * 0.8f, -depth * 1.4f});
-    cam.setEulerAngles({32, 0, 0});
-    auto& camera = cam.addComponent<Camera>();
-    camera.farClip = 4 * depth;
-    Object& sun = world.createObject("Sun");
-    sun.setEulerAngles({50, -30, 0});
-    sun.addComponent<Light>();
+    Camera& camera = bench::watchBattle(world, perSide);
 
     const double warm = std::getenv("BENCH_WARM_SECONDS") ? std::atof(std::getenv("BENCH_WARM_SECONDS")) : 2;
     while (world.clock().time < warm) world.frame(Clock::fixedDelta);
@@ -148,10 +138,7 @@ void run(int perSide) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    log::setConsoleLevel(log::Level::Warning);
-    registerEngineTypes();
-    Vexhold::registerAllTypes();
-    content().setRoot(Content::defaultRoot(argv[0]));
+    bench::loadGame(argv[0]);
     Quality::setShadowCascades(4);
     Camera::setScreenSize({1920, 1080});
     std::vector<int> sizes;

@@ -10,15 +10,29 @@
 #include "engine/anim/animation_system.h"
 #include "engine/content/content.h"
 #include "engine/core/large_pages.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/modules/modules.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/WalkArea.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/register_types.h"
 
 namespace bench {
+
+// The engine's and the game's types and the game's content, warnings and errors only in
+// the console: what a benchmark of the game needs before it stands a battle.
+inline void loadGame(const char* argv0) {
+    engine::log::setConsoleLevel(engine::log::Level::Warning);
+    engine::registerEngineTypes();
+    Vexhold::registerAllTypes();
+    engine::content().setRoot(engine::Content::defaultRoot(argv0));
+}
 
 struct BattleField {
     engine::nav::NavigationSystem* nav = nullptr;
@@ -75,6 +89,21 @@ inline BattleField standBattle(engine::World& world, engine::nav::NavigationSyst
     b.startMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     engine::gatherIntoLargePagesAndSay("as the battle starts");  // as the game does then
     return b;
+}
+
+// A camera over the Knights' flank, looking across both armies of `standBattle`, and a sun.
+inline engine::Camera& watchBattle(engine::World& world, int perSide) {
+    const float depth = 30 + perSide / 40.f;
+    engine::Object& cam = world.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, depth * 0.8f, -depth * 1.4f});
+    cam.setEulerAngles({32, 0, 0});
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.farClip = 4 * depth;
+    engine::Object& sun = world.createObject("Sun");
+    sun.setEulerAngles({50, -30, 0});
+    sun.addComponent<engine::Light>();
+    return camera;
 }
 
 }  // namespace bench

@@ -47,6 +47,11 @@ bool qualityStep(const Json&, Driver& d) {
              {"shadowDistance", Quality::shadowDistance()},
              {"shadowCascades", Quality::shadowCascades()},
              {"shadowProjection", static_cast<int>(Quality::shadowProjection())},
+             {"shadowResolution", Quality::shadowResolution()},
+             {"renderScale", Quality::renderScale()},
+             {"particleBudget", Quality::particleBudget()},
+             {"detailDistance", Quality::detailDistance()},
+             {"shadowDetailDistance", Quality::shadowDetailDistance()},
              {"ambientLight", Json::array({a.r, a.g, a.b})}});
     return true;
 }

@@ -111,6 +111,13 @@ private:
     float offset_ = 0, scale_ = 1;
 };
 
+// Whether a ball of `radius` at squared distance `distance2` from the camera is large
+// enough to be drawn under a detail distance (0: everything is).
+inline bool detailedEnough(float radius, float distance2, float detailDistance) {
+    const float reach = radius * detailDistance;
+    return detailDistance <= 0 || distance2 <= reach * reach;
+}
+
 // Whether a ball may cast a shadow into the view: it reaches into the casters' box, in the
 // light's frame.
 inline bool inCastersBox(const Mat4& lightView, const Vec3& lo, const Vec3& hi, const Vec3& centre, float radius) {
@@ -201,7 +208,13 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
         const Shader shader = shaderOf(r.shader, material);
         const Texture* texture = material ? material->texture.get() : nullptr;
         const Vec4 color = colorOf(r.color, material).vec();
-        const bool visible = frustum.sees(centre, radius);
+        const Vec3 fromCamera = centre - out.position;
+        const float distance2 = glm::dot(fromCamera, fromCamera);
+        bool visible = frustum.sees(centre, radius);
+        if (visible && !detailedEnough(radius, distance2, out.detailDistance)) {
+            visible = false;
+            ++out.detailSkipped;
+        }
         if (isTransparent(shader)) {
             if (!visible) continue;
             runShown = true;
@@ -217,6 +230,10 @@ void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frust
             runShown = true;
         }
         if (shadows && r.castShadows && inCastersBox(lightView, casterLo, casterHi, centre, radius)) {
+            if (!detailedEnough(radius, distance2, out.shadowDetailDistance)) {
+                ++out.detailSkipped;
+                continue;
+            }
             const int b = findBatch(out.casters, hints[i].caster, mesh, Shader::Standard, nullptr, true);
             hints[i].caster = b;
             out.casters[b].instances.push_back({m, Vec4(1)});
@@ -255,7 +272,9 @@ void FrameBuilder::build(const Camera& camera, const World& world, CameraFrame& 
     out.particles.clear();
     out.particleRuns.clear();
     out.transparentOrder.clear();
-    out.renderersVisited = out.renderersDrawn = out.castersDrawn = 0;
+    out.renderersVisited = out.renderersDrawn = out.castersDrawn = out.detailSkipped = 0;
+    out.detailDistance = Quality::detailDistance();
+    out.shadowDetailDistance = Quality::shadowDetailDistance();
     transparentItems_.clear();
     systems_.clear();
     sorted_.clear();

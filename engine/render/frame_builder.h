@@ -79,6 +79,10 @@ struct CameraFrame {
     float shadowStrength = 1;
     CascadeSet shadows;  // count 0: no shadows this frame
     float shadowDistance = 0;
+    // The quality level's detail distances (0: no limit): an object of radius r is drawn
+    // out to r times detailDistance from the camera, and casts a shadow out to r times
+    // shadowDetailDistance.
+    float detailDistance = 0, shadowDetailDistance = 0;
 
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> casters;      // by mesh only
@@ -89,6 +93,8 @@ struct CameraFrame {
 
     // What was seen this frame.
     uint32_t renderersVisited = 0, renderersDrawn = 0, castersDrawn = 0;
+    // Renderers in view, or casting into it, left out for being too small at their distance.
+    uint32_t detailSkipped = 0;
 };
 
 class FrameBuilder {

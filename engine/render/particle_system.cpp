@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/quality.h"
 
 namespace engine {
 
@@ -98,6 +99,16 @@ struct ParticleSeeds {
     }
 };
 
+// How many particles live in one world's systems together, held to the quality level's
+// particle budget.
+struct LiveParticles {
+    int count = 0;
+};
+
+void countLive(World* world, int change) {
+    if (world && change != 0) world->local<LiveParticles>().count += change;
+}
+
 struct ParticlesOff {
     bool off = false;
 };
@@ -110,6 +121,7 @@ uint32_t nextSeed(World* world) {
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
+    countLive(object().world(), -static_cast<int>(particles_.size()));
     particles_.clear();
     setListed(false);
 }
@@ -183,6 +195,7 @@ void ParticleSystem::play() {
 void ParticleSystem::stop() { playing_ = emitting_ = false; }
 
 void ParticleSystem::clear() {
+    countLive(object().world(), -static_cast<int>(particles_.size()));
     particles_.clear();
     updateShowing();
 }
@@ -195,9 +208,19 @@ float ParticleSystem::random01() {
     return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
 }
 
+int ParticleSystem::liveParticles(const World& world) {
+    const LiveParticles* l = world.findLocal<LiveParticles>();
+    return l ? l->count : 0;
+}
+
 void ParticleSystem::emit(int count) {
-    if (count <= 0 || (object().world() && !simulated(*object().world()))) return;
+    World* w = object().world();
+    if (count <= 0 || (w && !simulated(*w))) return;
+    // Past the world's budget an emitter makes only what still fits.
+    if (w) count = std::min(count, std::max(0, Quality::particleBudget() - liveParticles(*w)));
+    const size_t before = particles_.size();
     for (int i = 0; i < count; ++i) emitOne();
+    countLive(w, static_cast<int>(particles_.size() - before));
 }
 
 void ParticleSystem::emitOne() {
@@ -247,6 +270,7 @@ void ParticleSystem::simulate(float dt) {
     Vec3 gravity(0, -kGravity * gravityModifier, 0);
     if (simulationSpace == ParticleSpace::Local && object().live()) gravity = glm::inverse(object().rotation()) * gravity;
     forgetReach();
+    const size_t before = particles_.size();
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -260,6 +284,7 @@ void ParticleSystem::simulate(float dt) {
         reachAround(p);
         ++i;
     }
+    countLive(object().world(), -static_cast<int>(before - particles_.size()));
     if (particles_.empty()) updateShowing();
     if (emitting_) {
         const float cycle = std::max(duration, 0.01f);

@@ -87,7 +87,8 @@ public:
     void stop();
     // Removes every particle at once.
     void clear();
-    // Emits `count` particles now (playing or not).
+    // Emits `count` particles now (playing or not), as many as the world's particle budget
+    // (Quality::particleBudget) still leaves room for.
     void emit(int count);
     // Between play() and stop(); a system that does not loop stops by itself once its
     // duration has passed and its last particle is gone.
@@ -145,6 +146,8 @@ public:
     // default; turning it on again wakes every enabled system.
     static void setSimulated(World& world, bool on);
     static bool simulated(const World& world);
+    // The particles alive in every system of `world` together.
+    static int liveParticles(const World& world);
 
 private:
     float random01();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/content.h"
 #include "engine/core/log.h"
@@ -44,6 +45,10 @@ int samplesWithin(int wanted, int most) {
     return 0;
 }
 
+bool validRenderScale(float s) { return s >= 0.25f && s <= 1; }
+bool validParticleBudget(int n) { return n >= 0 && n <= 1000000; }
+bool validDetailDistance(float d) { return d >= 0 && std::isfinite(d); }
+
 // Brings the values in force within what the machine can do.
 void clampToLimits(State& s) {
     const QualityLimits& l = s.limits;
@@ -76,7 +81,11 @@ void QualityLevel::reflect(TypeBuilder<QualityLevel>& t) {
         .field("shadowDistance", &QualityLevel::shadowDistance)
         .field("shadowCascades", &QualityLevel::shadowCascades)
         .field("shadowProjection", &QualityLevel::shadowProjection)
-        .field("shadowResolution", &QualityLevel::shadowResolution);
+        .field("shadowResolution", &QualityLevel::shadowResolution)
+        .field("renderScale", &QualityLevel::renderScale)
+        .field("particleBudget", &QualityLevel::particleBudget)
+        .field("detailDistance", &QualityLevel::detailDistance)
+        .field("shadowDetailDistance", &QualityLevel::shadowDetailDistance);
 }
 
 void QualityLevels::reflect(TypeBuilder<QualityLevels>& t) {
@@ -101,6 +110,11 @@ void QualityLevels::reflect(TypeBuilder<QualityLevels>& t) {
                 if (l.shadowCascades != 0 && l.shadowCascades != 2 && l.shadowCascades != 4) bad("shadowCascades", "expected 0, 2 or 4");
                 if (l.shadowProjection < 0 || l.shadowProjection > 1) bad("shadowProjection", "expected 0 (close fit) or 1 (stable fit)");
                 if (l.shadowResolution < 256 || l.shadowResolution > 8192) bad("shadowResolution", "expected 256 to 8192 texels");
+                if (!validRenderScale(l.renderScale)) bad("renderScale", "expected a fraction of the window from 0.25 to 1");
+                if (!validParticleBudget(l.particleBudget)) bad("particleBudget", "expected 0 to 1000000 particles");
+                if (!validDetailDistance(l.detailDistance)) bad("detailDistance", "expected a distance of 0 (no limit) or more");
+                if (!validDetailDistance(l.shadowDetailDistance))
+                    bad("shadowDetailDistance", "expected a distance of 0 (no limit) or more");
             }
             return ctx.ok();
         });
@@ -227,6 +241,38 @@ bool Quality::setShadowResolution(int n) {
     state().current.shadowResolution = n;
     ++state().version;
     return true;
+}
+
+// Sets one value of the level in force, or refuses it with `refusal` and keeps the old one.
+template <class T>
+bool setChecked(T QualityLevel::*field, T value, bool valid, const std::string& refusal) {
+    if (!valid) return refuse(refusal);
+    state().current.*field = value;
+    ++state().version;
+    return true;
+}
+
+float Quality::renderScale() { return state().current.renderScale; }
+bool Quality::setRenderScale(float s) {
+    return setChecked(&QualityLevel::renderScale, s, validRenderScale(s), fmt::format("{} is not a render scale (0.25 to 1)", s));
+}
+
+int Quality::particleBudget() { return state().current.particleBudget; }
+bool Quality::setParticleBudget(int n) {
+    return setChecked(&QualityLevel::particleBudget, n, validParticleBudget(n),
+                      fmt::format("{} is not a particle budget (0 to 1000000)", n));
+}
+
+float Quality::detailDistance() { return state().current.detailDistance; }
+bool Quality::setDetailDistance(float d) {
+    return setChecked(&QualityLevel::detailDistance, d, validDetailDistance(d),
+                      fmt::format("{} is not a detail distance (0 or more)", d));
+}
+
+float Quality::shadowDetailDistance() { return state().current.shadowDetailDistance; }
+bool Quality::setShadowDetailDistance(float d) {
+    return setChecked(&QualityLevel::shadowDetailDistance, d, validDetailDistance(d),
+                      fmt::format("{} is not a shadow detail distance (0 or more)", d));
 }
 
 Color Quality::ambientLight() { return state().ambient; }

@@ -8,7 +8,12 @@
 //   { "type": "QualityLevels", "default": 1, "levels": [
 //       { "name": "Fast", "antiAliasing": 0, "vSyncCount": 1, "textureLimit": 1, "blendWeights": 2,
 //         "anisotropicFiltering": 0, "shadowDistance": 40, "shadowCascades": 0,
-//         "shadowProjection": 1, "shadowResolution": 1024 }, ... ] }
+//         "shadowProjection": 1, "shadowResolution": 1024, "renderScale": 0.75,
+//         "particleBudget": 2000, "detailDistance": 150, "shadowDetailDistance": 60 }, ... ] }
+//
+// The last four belong to the level alone (no single control changes them): how much of
+// the window's resolution the 3D scene is drawn at, how many particles may live at once,
+// and how far away small objects are still drawn and still cast shadows.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +38,16 @@ struct QualityLevel {
     int shadowCascades = 2;  // 0 (one plain map), 2 or 4
     int shadowProjection = 1;
     int shadowResolution = 2048;  // texels per side of each cascade's map
+    // The 3D scene is drawn at this fraction of the window's width and height and scaled
+    // up to it; the interface is always drawn at the window's own resolution.
+    float renderScale = 1;  // 0.25 .. 1
+    // The most particles alive at once in a world; emitters past it emit fewer (0: none).
+    int particleBudget = 20000;
+    // How far from the camera an object one unit in radius is still drawn; an object half
+    // that size goes at half that distance, one twice the size at twice it (0: no limit).
+    float detailDistance = 0;
+    // The same for casting shadows.
+    float shadowDetailDistance = 0;
     static void reflect(TypeBuilder<QualityLevel>& t);
 };
 
@@ -86,6 +101,14 @@ public:
     static void setShadowProjection(ShadowProjection p);
     static int shadowResolution();
     static bool setShadowResolution(int texels);  // 256 .. 8192
+    static float renderScale();
+    static bool setRenderScale(float scale);  // 0.25 .. 1
+    static int particleBudget();
+    static bool setParticleBudget(int particles);  // 0 .. 1000000
+    static float detailDistance();
+    static bool setDetailDistance(float distance);  // >= 0; 0 = no limit
+    static float shadowDetailDistance();
+    static bool setShadowDetailDistance(float distance);  // >= 0; 0 = no limit
     static Color ambientLight();
     static void setAmbientLight(const Color& c);
 

@@ -68,7 +68,7 @@ void RenderSystem::render() {
     applyQuality();
     const Vec2 size = Camera::screenSize();
     gl_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), Quality::antiAliasing(), Quality::textureLimit(),
-                    Quality::anisotropicFiltering());
+                    Quality::anisotropicFiltering(), Quality::renderScale());
 
     cameras_.clear();
     for (Camera* c : Camera::enabledCameras(world_))
@@ -102,10 +102,18 @@ void RenderSystem::render() {
     stats_.sceneDrawCalls = s.sceneDrawCalls;
     stats_.shadowDrawCalls = s.shadowDrawCalls;
     stats_.instances = s.instances;
+    stats_.sceneWidth = gl_->sceneWidth();
+    stats_.sceneHeight = gl_->sceneHeight();
+    stats_.shadowAtlasWidth = gl_->shadowAtlasWidth();
+    stats_.shadowAtlasHeight = gl_->shadowAtlasHeight();
 }
 
 void RenderSystem::present() {
     if (window_) window_->swap();
+}
+
+void RenderSystem::finish() {
+    if (hasWindow()) gl_->finish();
 }
 
 bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& w, int& h) const {

@@ -25,6 +25,10 @@ struct FrameStats {
     uint32_t sceneDrawCalls = 0;   // opaque, transparent and particle draws
     uint32_t shadowDrawCalls = 0;
     uint32_t instances = 0;
+    // The size the 3D scene was drawn at (the window's under a render scale of 1) and the
+    // shadow atlas's; zero without a window.
+    int sceneWidth = 0, sceneHeight = 0;
+    int shadowAtlasWidth = 0, shadowAtlasHeight = 0;
 };
 
 class RenderSystem : public System {
@@ -52,6 +56,8 @@ public:
 
     // Shows the finished frame.
     void present();
+    // Waits until the device has drawn everything asked of it (for timing a frame).
+    void finish();
     // The last finished frame as RGBA rows from the top; false without a window.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool captureScreenshot(const std::string& file, std::string& error) const;

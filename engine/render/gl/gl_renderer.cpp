@@ -9,6 +9,7 @@
 #include "engine/render/gl/shaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_scale.h"
 
 namespace engine::render::gl {
 
@@ -108,12 +109,12 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {particleVao_, lineVao_, overlayVao_, skyVao_};
     glDeleteVertexArrays(4, arrays);
-    const GLuint fbos[] = {frameFbo_, msaaFbo_, shadowFbo_};
-    glDeleteFramebuffers(3, fbos);
-    const GLuint rbs[] = {frameDepth_, msaaColor_, msaaDepth_};
-    glDeleteRenderbuffers(3, rbs);
-    const GLuint texs[] = {frameColor_, shadowMap_};
-    glDeleteTextures(2, texs);
+    const GLuint fbos[] = {frameFbo_, msaaFbo_, shadowFbo_, scaledFbo_};
+    glDeleteFramebuffers(4, fbos);
+    const GLuint rbs[] = {frameDepth_, msaaColor_, msaaDepth_, scaledDepth_};
+    glDeleteRenderbuffers(4, rbs);
+    const GLuint texs[] = {frameColor_, shadowMap_, scaledColor_};
+    glDeleteTextures(3, texs);
 }
 
 GlRenderer::SurfaceUniforms GlRenderer::uniformsOf(GLuint p) const {
@@ -126,26 +127,34 @@ GlRenderer::SurfaceUniforms GlRenderer::uniformsOf(GLuint p) const {
 
 // ------------------------------------------------------------------ targets
 
-void GlRenderer::resizeTargets(int w, int h, int samples) {
-    if (w == width_ && h == height_ && samples == samples_) return;
-    width_ = w;
-    height_ = h;
-    samples_ = samples;
-    frameReady_ = false;
-    if (!frameFbo_) {
-        glGenFramebuffers(1, &frameFbo_);
-        glGenTextures(1, &frameColor_);
-        glGenRenderbuffers(1, &frameDepth_);
+// A framebuffer of one colour texture and a depth buffer, made on first use and sized anew.
+void GlRenderer::colorTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &color);
+        glGenRenderbuffers(1, &depth);
     }
-    glBindTexture(GL_TEXTURE_2D, frameColor_);
+    glBindTexture(GL_TEXTURE_2D, color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+void GlRenderer::resizeTargets(int w, int h, int sceneW, int sceneH, int samples) {
+    if (w == width_ && h == height_ && sceneW == sceneW_ && sceneH == sceneH_ && samples == samples_) return;
+    width_ = w;
+    height_ = h;
+    sceneW_ = sceneW;
+    sceneH_ = sceneH;
+    samples_ = samples;
+    frameReady_ = false;
+    colorTarget(frameFbo_, frameColor_, frameDepth_, w, h);
+    if (scaled()) colorTarget(scaledFbo_, scaledColor_, scaledDepth_, sceneW, sceneH);
 
     if (samples > 0) {
         if (!msaaFbo_) {
@@ -154,9 +163,9 @@ void GlRenderer::resizeTargets(int w, int h, int samples) {
             glGenRenderbuffers(1, &msaaDepth_);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sceneW, sceneH);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sceneW, sceneH);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
@@ -186,17 +195,22 @@ void GlRenderer::ensureShadowAtlas(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::beginFrame(int width, int height, int samples, int textureLimit, AnisotropicFiltering aniso) {
+void GlRenderer::beginFrame(int width, int height, int samples, int textureLimit, AnisotropicFiltering aniso,
+                            float renderScale) {
     stats_ = {};
+    composed_ = false;
     resources_->setTextureSettings(textureLimit, aniso);
     samples = std::clamp(samples, 0, maxSamples_);
     if (samples == 1) samples = 0;
-    resizeTargets(std::max(width, 1), std::max(height, 1), samples);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const PixelSize scene = sceneSizeFor(width, height, renderScale);
+    resizeTargets(width, height, scene.width, scene.height, samples);
 }
 
 void GlRenderer::clearFrame(const Color& c) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, sceneW_, sceneH_);
     glDepthMask(GL_TRUE);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -362,7 +376,7 @@ void GlRenderer::drawCamera(const CameraFrame& f, bool first) {
         glFrontFace(GL_CCW);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
-        glViewport(0, 0, width_, height_);
+        glViewport(0, 0, sceneW_, sceneH_);
     }
     glDepthMask(GL_TRUE);
     if (first || f.target) {
@@ -461,7 +475,7 @@ void GlRenderer::drawLines(const CameraFrame& f, const std::vector<DebugDraw::Li
         scratch_.insert(scratch_.end(), {l.a.x, l.a.y, l.a.z, c.r, c.g, c.b, c.a, l.b.x, l.b.y, l.b.z, c.r, c.g, c.b, c.a});
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, sceneW_, sceneH_);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -487,7 +501,8 @@ void GlRenderer::drawOverlay(const std::vector<OverlayBatch>& batches) {
     size_t vertices = 0;
     for (const auto& b : batches) vertices += b.triangles.size();
     if (vertices == 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+    composeScene();
+    glBindFramebuffer(GL_FRAMEBUFFER, overlayTarget());
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -530,8 +545,24 @@ void GlRenderer::drawOverlay(const std::vector<OverlayBatch>& batches) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::endFrame() {
+void GlRenderer::composeScene() {
+    if (!scaled() || composed_) return;
+    composed_ = true;
     if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledFbo_);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::endFrame() {
+    if (scaled()) {
+        composeScene();
+    } else if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -2,6 +2,8 @@
 // Draws prepared camera frames with OpenGL 3.3 core: the shadow atlas, the opaque batches,
 // the transparent pass, debug lines and the 2D overlay, into an off-screen frame
 // (multisampled when the quality settings ask for it) that is then copied to the window.
+// Under a render scale below 1 the scene is drawn into a smaller target that is scaled up
+// into the frame before the overlay is drawn over it at full size.
 // The last frame stays readable for screenshots.
 #include <epoxy/gl.h>
 
@@ -32,8 +34,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Picks up the quality settings and the frame size. `samples` is the multisample count wanted.
-    void beginFrame(int width, int height, int samples, int textureLimit, AnisotropicFiltering aniso);
+    // Picks up the quality settings and the frame size. `samples` is the multisample count
+    // wanted; the scene is drawn at `renderScale` of the frame's width and height.
+    void beginFrame(int width, int height, int samples, int textureLimit, AnisotropicFiltering aniso, float renderScale = 1);
     // `first`: the first camera of the frame clears the colour to its background.
     void drawCamera(const CameraFrame& f, bool first);
     void drawLines(const CameraFrame& f, const std::vector<DebugDraw::Line>& lines);
@@ -43,19 +46,36 @@ public:
     // Resolves the frame and copies it into the window's back buffer.
     void endFrame();
 
+    void finish() { glFinish(); }
     // The last finished frame, RGBA rows from the top.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     const DrawStats& stats() const { return stats_; }
     int samples() const { return samples_; }
+    // The size the scene was drawn at in the last frame, and the frame's own.
+    int sceneWidth() const { return sceneW_; }
+    int sceneHeight() const { return sceneH_; }
+    int frameWidth() const { return width_; }
+    int frameHeight() const { return height_; }
+    // The size of the shadow atlas (one map per cascade).
+    int shadowAtlasWidth() const { return shadowW_; }
+    int shadowAtlasHeight() const { return shadowH_; }
     int maxSamples() const { return maxSamples_; }
     Resources& resources() { return *resources_; }
 
 private:
     GlRenderer() = default;
     bool init(std::string& error);
-    void resizeTargets(int w, int h, int samples);
+    static void colorTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h);
+    void resizeTargets(int w, int h, int sceneW, int sceneH, int samples);
     void ensureShadowAtlas(int w, int h);
-    GLuint sceneTarget() const { return samples_ > 0 ? msaaFbo_ : frameFbo_; }
+    bool scaled() const { return sceneW_ != width_ || sceneH_ != height_; }
+    // Where the scene is drawn: the multisampled target, the smaller one of a render scale
+    // below 1, or the frame itself.
+    GLuint sceneTarget() const { return samples_ > 0 ? msaaFbo_ : scaled() ? scaledFbo_ : frameFbo_; }
+    // Where the overlay is drawn: over the scene, or at full size once it was scaled up.
+    GLuint overlayTarget() const { return scaled() ? frameFbo_ : sceneTarget(); }
+    // Scales the smaller scene up into the frame, once a frame (nothing without a scale).
+    void composeScene();
     void uploadInstances(const CameraFrame& f);
     void bindInstances(size_t offset, GLuint divisor);
     void shadowPass(const CameraFrame& f);
@@ -86,8 +106,9 @@ private:
 
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
-    int width_ = 0, height_ = 0, samples_ = -1, maxSamples_ = 0;
-    bool frameReady_ = false;
+    GLuint scaledFbo_ = 0, scaledColor_ = 0, scaledDepth_ = 0;
+    int width_ = 0, height_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = -1, maxSamples_ = 0;
+    bool frameReady_ = false, composed_ = false;
 
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     int shadowW_ = 0, shadowH_ = 0, maxTexture_ = 4096;

@@ -498,4 +498,37 @@ TEST(RenderCascades, NoShadowDistanceMeansNoMaps) {
     EXPECT_EQ(computeCascades(in).count, 0);
 }
 
+// Detail distances: a ball of radius r is drawn out to r times the detail distance from
+// the camera and casts its shadow out to r times the shadow detail distance; 0 is no limit.
+TEST_F(RenderBatching, SmallObjectsFarAwayAreLeftOutUnderADetailDistance) {
+    sun();
+    Quality::setShadowDistance(80);
+    // The camera stands at z = -10; a sphere primitive at scale 1 is a ball of radius 0.5.
+    auto ball = [&](float radius, float distance) -> MeshRenderer& {
+        MeshRenderer& r = add(PrimitiveType::Sphere, {0, 2, distance - 10});
+        r.object().setLocalScale(Vec3(2 * radius));
+        return r;
+    };
+    ball(0.1f, 8);   // drawn out to 10 under a detail distance of 100
+    ball(0.1f, 12);  // past that
+    ball(1.f, 60);   // drawn out to 100
+    struct Case {
+        float detail, shadowDetail;
+        uint32_t drawn, casting, skipped;
+    };
+    for (const Case& c : {Case{0, 0, 3, 3, 0}, Case{100, 0, 2, 3, 1}, Case{0, 100, 3, 2, 1}, Case{100, 100, 2, 2, 2},
+                          Case{70, 200, 1, 3, 2}}) {
+        SCOPED_TRACE(testing::Message() << "detail " << c.detail << ", shadow detail " << c.shadowDetail);
+        ASSERT_TRUE(Quality::setDetailDistance(c.detail));
+        ASSERT_TRUE(Quality::setShadowDetailDistance(c.shadowDetail));
+        CameraFrame& f = build();
+        ASSERT_GT(f.shadows.count, 0);
+        EXPECT_EQ(f.detailDistance, c.detail);
+        EXPECT_EQ(f.shadowDetailDistance, c.shadowDetail);
+        EXPECT_EQ(f.renderersDrawn, c.drawn);
+        EXPECT_EQ(f.castersDrawn, c.casting);
+        EXPECT_EQ(f.detailSkipped, c.skipped);
+    }
+}
+
 }  // namespace

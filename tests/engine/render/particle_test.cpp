@@ -6,6 +6,7 @@
 
 #include "engine/content/content.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality.h"
 #include "engine/render/types.h"
 #include "tests/support/test_world.h"
 
@@ -305,6 +306,46 @@ TEST_F(RenderParticles, OnlySystemsWithParticlesAreShown) {
     frames(40);  // past every lifetime: the systems stay enabled and leave the shown list
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(ParticleSystem::enabledSystems(world).size(), 4u);
+}
+
+// The quality level's particle budget holds for all the systems of a world together:
+// past it, emitters make only what still fits, and room comes back as particles die.
+TEST_F(RenderParticles, TheParticleBudgetHoldsForAllSystemsOfAWorldTogether) {
+    Quality::reset();
+    ASSERT_TRUE(Quality::setParticleBudget(50));
+    ParticleSystem& a = make();
+    ParticleSystem& b = make();
+    a.burstCount = b.burstCount = 30;
+    a.startLifetime = FloatRange(0.5f);
+    start(a);
+    start(b);
+    frames(1);
+    EXPECT_EQ(a.particleCount() + b.particleCount(), 50);
+    EXPECT_EQ(ParticleSystem::liveParticles(world), 50);
+    // a's die first; b's burst of the next second finds the room they left.
+    b.looping = true;
+    b.duration = 1;
+    while (a.particleCount() > 0) frames(1);
+    EXPECT_EQ(ParticleSystem::liveParticles(world), b.particleCount());
+    b.emit(100);
+    EXPECT_EQ(ParticleSystem::liveParticles(world), 50);
+    EXPECT_EQ(b.particleCount(), 50);
+    // Cleared, disabled or destroyed, a system's particles leave the count.
+    b.clear();
+    EXPECT_EQ(ParticleSystem::liveParticles(world), 0);
+    a.emit(20);
+    b.emit(10);
+    a.object().setActive(false);
+    EXPECT_EQ(ParticleSystem::liveParticles(world), 10);
+    world.destroy(b.object());
+    frames(1);
+    EXPECT_EQ(ParticleSystem::liveParticles(world), 0);
+    // A budget of none makes none.
+    ASSERT_TRUE(Quality::setParticleBudget(0));
+    a.object().setActive(true);
+    frames(1);
+    EXPECT_EQ(a.particleCount(), 0);
+    Quality::reset();
 }
 
 }  // namespace

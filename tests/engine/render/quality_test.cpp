@@ -1,6 +1,8 @@
 // Graphics quality: levels from content, single settings on top, refusals, read-backs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/content/content.h"
 #include "engine/render/quality.h"
 #include "engine/render/types.h"
@@ -35,7 +37,8 @@ const char* kTwoLevels = R"({
   "levels": [
     { "name": "Fast", "antiAliasing": 0, "vSyncCount": 0, "textureLimit": 2, "blendWeights": 1,
       "anisotropicFiltering": 0, "shadowDistance": 20, "shadowCascades": 0, "shadowProjection": 0,
-      "shadowResolution": 512 },
+      "shadowResolution": 512, "renderScale": 0.5, "particleBudget": 300, "detailDistance": 400,
+      "shadowDetailDistance": 200 },
     { "name": "Fine", "antiAliasing": 8, "vSyncCount": 2, "textureLimit": 0, "blendWeights": 4,
       "anisotropicFiltering": 2, "shadowDistance": 150, "shadowCascades": 4, "shadowProjection": 1,
       "shadowResolution": 2048 }
@@ -63,6 +66,16 @@ TEST_F(RenderQuality, LevelsComeFromContentAndTheDefaultOneIsApplied) {
     EXPECT_EQ(Quality::shadowCascades(), 0);
     EXPECT_EQ(Quality::shadowProjection(), ShadowProjection::CloseFit);
     EXPECT_EQ(Quality::shadowResolution(), 512);
+    EXPECT_FLOAT_EQ(Quality::renderScale(), 0.5f);
+    EXPECT_EQ(Quality::particleBudget(), 300);
+    EXPECT_FLOAT_EQ(Quality::detailDistance(), 400);
+    EXPECT_FLOAT_EQ(Quality::shadowDetailDistance(), 200);
+    // A level that leaves them out draws everything at full size, without limits.
+    ASSERT_TRUE(Quality::setLevel(1));
+    EXPECT_FLOAT_EQ(Quality::renderScale(), 1);
+    EXPECT_EQ(Quality::particleBudget(), QualityLevel{}.particleBudget);
+    EXPECT_FLOAT_EQ(Quality::detailDistance(), 0);
+    EXPECT_FLOAT_EQ(Quality::shadowDetailDistance(), 0);
 }
 
 TEST_F(RenderQuality, ASettingOnTopOfALevelHoldsUntilTheNextLevelChange) {
@@ -125,6 +138,30 @@ TEST_F(RenderQuality, ValuesOutOfRangeAreRefusedAndTheOldOnesKept) {
     EXPECT_FLOAT_EQ(Quality::shadowDistance(), distance);
     EXPECT_FALSE(Quality::setLevel(5));
     EXPECT_TRUE(logs.containsError("no quality level 5"));
+
+    struct FloatCase {
+        const char* what;
+        bool (*set)(float);
+        float (*get)();
+        float refused;
+    };
+    const FloatCase floats[] = {
+        {"render scale", Quality::setRenderScale, Quality::renderScale, 0.1f},
+        {"render scale", Quality::setRenderScale, Quality::renderScale, 1.5f},
+        {"is not a detail distance", Quality::setDetailDistance, Quality::detailDistance, -1},
+        {"shadow detail distance", Quality::setShadowDetailDistance, Quality::shadowDetailDistance, std::nanf("")},
+    };
+    for (const FloatCase& c : floats) {
+        SCOPED_TRACE(c.what);
+        const float old = c.get();
+        EXPECT_FALSE(c.set(c.refused));
+        EXPECT_FLOAT_EQ(c.get(), old);
+        EXPECT_TRUE(logs.containsError(c.what));
+    }
+    const int budget = Quality::particleBudget();
+    EXPECT_FALSE(Quality::setParticleBudget(-1));
+    EXPECT_EQ(Quality::particleBudget(), budget);
+    EXPECT_TRUE(logs.containsError("particle budget"));
 }
 
 TEST_F(RenderQuality, EveryChangeIsSeenByTheRenderer) {
@@ -139,11 +176,14 @@ TEST_F(RenderQuality, EveryChangeIsSeenByTheRenderer) {
 TEST_F(RenderQuality, ABrokenListOfLevelsNamesTheFieldAndIsRefused) {
     auto levels = levelsFrom(R"({
   "type": "QualityLevels", "default": 3,
-  "levels": [ { "name": "Odd", "antiAliasing": 3, "shadowCascades": 1 } ]
+  "levels": [ { "name": "Odd", "antiAliasing": 3, "shadowCascades": 1, "renderScale": 2, "particleBudget": -5,
+                "detailDistance": -1, "shadowDetailDistance": -3 } ]
 })");
     EXPECT_FALSE(levels);
     EXPECT_NE(lastErrors.find("levels/0/antiAliasing"), std::string::npos) << lastErrors;
     EXPECT_NE(lastErrors.find("levels/0/shadowCascades"), std::string::npos) << lastErrors;
+    for (const char* field : {"renderScale", "particleBudget", "detailDistance", "shadowDetailDistance"})
+        EXPECT_NE(lastErrors.find(std::string("levels/0/") + field), std::string::npos) << lastErrors;
     EXPECT_NE(lastErrors.find("default"), std::string::npos) << lastErrors;
     EXPECT_NE(lastErrors.find("Quality levels.json:"), std::string::npos) << lastErrors;
 }

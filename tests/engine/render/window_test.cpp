@@ -278,4 +278,35 @@ TEST_F(RenderWindow, AScreenshotIsThePictureOfTheLastFrame) {
     EXPECT_NE(error.find("/no/such/folder/shot.png"), std::string::npos);
 }
 
+// Under a render scale the scene is drawn into a smaller target and scaled up to the whole
+// frame; the overlay is drawn over it at the window's own resolution, sharp to the pixel.
+TEST_F(RenderWindow, ARenderScaleDrawsTheSceneSmallerAndTheOverlayAtFullSize) {
+    MeshRenderer& cube = add(PrimitiveType::Cube, {1.2f, 0.8f, 5}, {1, 0, 0, 1}, Shader::UnlitColor);
+    struct Painter : System {
+        int priority() const override { return 0; }
+        void render() override { Overlay::instance().rect(nullptr, {101, 0, 1, kH}, {0, 0, 1, 1}, {1, 1, 1, 1}); }
+    } painter;
+    world.addSystem(&painter);
+    struct Case {
+        float scale;
+        int samples, sceneW, sceneH;
+    };
+    for (const Case& c : {Case{0.5f, 0, kW / 2, kH / 2}, Case{0.5f, 4, kW / 2, kH / 2}, Case{0.7f, 0, 224, 168},
+                          Case{1, 0, kW, kH}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", " << c.samples << " samples");
+        ASSERT_TRUE(Quality::setRenderScale(c.scale));
+        ASSERT_TRUE(Quality::setAntiAliasing(c.samples));
+        draw();  // the frame read back is the window's size whatever the scale
+        EXPECT_EQ(renderer->stats().sceneWidth, c.sceneW);
+        EXPECT_EQ(renderer->stats().sceneHeight, c.sceneH);
+        const Vec3 at = camera->worldToScreenPoint(cube.object().position());
+        expectColor(pixel(static_cast<int>(at.x), static_cast<int>(at.y)), {1, 0, 0, 1});
+        expectColor(pixel(kW - 3, kH - 3), camera->background);
+        expectColor(pixel(101, kH / 2), {1, 1, 1, 1});
+        expectColor(pixel(100, kH / 2), camera->background);
+        expectColor(pixel(102, kH / 2), camera->background);
+    }
+    world.removeSystem(&painter);
+}
+
 }  // namespace

@@ -262,6 +262,67 @@ TEST_F(SettingsTest, ANewQualityLevelKeepsTheStoredChoicesOnTop) {
     EXPECT_EQ(shown(s.qualityDropdown), 4);
 }
 
+// What no control covers comes from the quality level alone: after a change of level the
+// stored choices still go on top, and the level's render scale, particle budget, detail
+// distances and shadow-map size are in force, without a key of their own.
+TEST_F(SettingsTest, TheQualityLevelDecidesWhatNoControlCovers) {
+    Settings& s = make();
+    frames(1);
+    s.AntiAliasing(3);
+    s.SetShadowCascades(2);
+    // What each control stored stays as it was; only the level is stored anew.
+    auto storedChoices = [] {
+        std::vector<std::string> v;
+        for (const char* key : Settings::keys())
+            if (std::string(key) != "QualityLevel") v.push_back(engine::prefs().kindOf(key) + std::to_string(engine::prefs().getFloat(key)));
+        return v;
+    };
+    const std::vector<std::string> stored = storedChoices();
+    struct Case {
+        int level;
+        float renderScale;
+        int particleBudget, shadowResolution;
+        float detailDistance, shadowDetailDistance;
+    };
+    for (const Case& c : {Case{0, 0.5f, 600, 512, 500, 250}, Case{4, 1, 30000, 4096, 0, 0}, Case{1, 0.7f, 1500, 1024, 800, 400}}) {
+        SCOPED_TRACE(Quality::levelNames()[c.level]);
+        s.SetQuality(c.level);
+        EXPECT_FLOAT_EQ(Quality::renderScale(), c.renderScale);
+        EXPECT_EQ(Quality::particleBudget(), c.particleBudget);
+        EXPECT_EQ(Quality::shadowResolution(), c.shadowResolution);
+        EXPECT_FLOAT_EQ(Quality::detailDistance(), c.detailDistance);
+        EXPECT_FLOAT_EQ(Quality::shadowDetailDistance(), c.shadowDetailDistance);
+        EXPECT_EQ(Quality::antiAliasing(), 8);  // the stored choices on top
+        EXPECT_EQ(Quality::shadowCascades(), 4);
+        EXPECT_EQ(storedChoices(), stored);
+        EXPECT_EQ(engine::prefs().getInt("QualityLevel"), c.level);
+    }
+}
+
+// The shipped levels grow costlier from the first to the last in everything the level
+// alone decides, and the last draws everything at full size.
+TEST_F(SettingsTest, TheShippedLevelsGrowCostlierStepByStep) {
+    ASSERT_EQ(Quality::levelNames().front(), "Very Low");
+    ASSERT_EQ(Quality::levelNames().back(), "Ultra");
+    auto limit = [](float d) { return d == 0 ? 1e9f : d; };  // 0: no limit
+    for (int i = 0; i + 1 < Quality::levelCount(); ++i) {
+        ASSERT_TRUE(Quality::setLevel(i));
+        const float scale = Quality::renderScale(), detail = limit(Quality::detailDistance()),
+                    shadowDetail = limit(Quality::shadowDetailDistance());
+        const int budget = Quality::particleBudget(), resolution = Quality::shadowResolution();
+        ASSERT_TRUE(Quality::setLevel(i + 1));
+        SCOPED_TRACE(Quality::levelNames()[i + 1]);
+        EXPECT_GE(Quality::renderScale(), scale);
+        EXPECT_GT(Quality::particleBudget(), budget);
+        EXPECT_GE(Quality::shadowResolution(), resolution);
+        EXPECT_GT(limit(Quality::detailDistance()), detail);
+        EXPECT_GT(limit(Quality::shadowDetailDistance()), shadowDetail);
+    }
+    EXPECT_FLOAT_EQ(Quality::renderScale(), 1);
+    EXPECT_FLOAT_EQ(Quality::detailDistance(), 0);
+    EXPECT_FLOAT_EQ(Quality::shadowDetailDistance(), 0);
+}
+
 TEST_F(SettingsTest, WhatTheMachineCannotDoShowsAsWhatIsInForce) {
     Quality::setLimits({.maxSamples = 2, .maxVSyncCount = 1});
     Settings& s = make();
