@@ -140,7 +140,7 @@ def victory_panel():
     ] + chart_block("Panel_Victory", 20) + [
         offer,
         button("Menu button", at(-320, -340, 260, 80), "Menu", [call("btnGo_Menu")]),
-        button("Replay button", at(0, -340, 260, 80), "Replay", [call("btnResetGame")]),
+        button("Replay button", at(0, -340, 260, 80), "Replay", [call("btnReplayLevel")]),
         button("Next button", at(320, -340, 260, 80), "Next level", [call("btnNextLevel")], color="#2e9e4f"),
     ]
     return panel("Panel_Victory", (1000, 800), children)

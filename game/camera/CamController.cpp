@@ -6,6 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "game/campaign/CharacterPlacement.h"
 
 namespace Vexhold {
@@ -17,7 +18,25 @@ void CamController::reflect(engine::TypeBuilder<CamController>& t) {
         .field("characterPlacer", &CamController::characterPlacer);
 }
 
+namespace {
+
+void takeWhereUnset(float& value, const char* key, float fallback) {
+    if (value != 0) return;
+    const float stored = engine::prefs().getFloat(key, 0);
+    value = stored > 0 ? stored : fallback;
+}
+
+}  // namespace
+
+void CamController::takeStoredSettingsWhereUnset() {
+    takeWhereUnset(movespeed, moveSpeedKey, defaultMoveSpeed);
+    takeWhereUnset(zoomSpeed, zoomSpeedKey, defaultZoomSpeed);
+    takeWhereUnset(mouseSensitivity, mouseSensitivityKey, defaultMouseSensitivity);
+    takeWhereUnset(clampAngle, clampAngleKey, defaultClampAngle);
+}
+
 void CamController::start() {
+    takeStoredSettingsWhereUnset();
     const engine::Vec3 e = object().localEulerAngles();
     rotationX = e.x;
     rotationY = e.y;

@@ -18,10 +18,23 @@ class CharacterPlacement;
 class CamController : public engine::Component {
 public:
     // Shared by every camera controller; written by the settings screen, 0 until then.
+    // A camera that starts with one still 0 (a level started without the menu) takes the
+    // stored setting instead, or the settings screen's default when none is stored.
     static inline float movespeed = 0;
     static inline float zoomSpeed = 0;
     static inline float mouseSensitivity = 0;
     static inline float clampAngle = 0;
+
+    // The preference keys of the four settings, and their defaults.
+    static constexpr const char* moveSpeedKey = "camMoveSpeed";
+    static constexpr const char* zoomSpeedKey = "camZoomSpeed";
+    static constexpr const char* mouseSensitivityKey = "camMouseSensitivity";
+    static constexpr const char* clampAngleKey = "camClampAngle";
+    static constexpr float defaultMoveSpeed = 20;
+    static constexpr float defaultZoomSpeed = 600;
+    static constexpr float defaultMouseSensitivity = 40;
+    static constexpr float defaultClampAngle = 80;
+    static void takeStoredSettingsWhereUnset();
 
     float rotationY = 0;
     float rotationX = 0;

@@ -6,7 +6,7 @@
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/prefs/prefs.h"
+#include "game/data/GLOBAL_VALUE.h"
 #include "game/campaign/EnemyArmy.h"
 #include "game/campaign/placement_controller.h"
 #include "game/camera/touch_pad_probe.h"
@@ -115,7 +115,7 @@ void CharacterPlacement::awake() {
     } else if (engine::Object* b = gridButton.get()) {
         b->setActive(false);
     }
-    const int level = engine::prefs().getInt("level", 0);
+    const int level = GLOBAL_VALUE::CurrentLevel();
     const int levels = levelData ? static_cast<int>(levelData->levels.size()) : 0;
     if (level >= levels) {
         stopped_ = true;

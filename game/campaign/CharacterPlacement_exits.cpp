@@ -1,7 +1,5 @@
 // The two ways out of a level scene: on to the stored level (or the closing screen after
 // the last one), and back to the menu.
-#include <algorithm>
-
 #include "engine/content/scenes.h"
 #include "engine/core/world.h"
 #include "game/campaign/CharacterPlacement.h"
@@ -13,8 +11,7 @@ engine::Sequence CharacterPlacement::openLevel() {
     if (transition) transition->setTrigger("fade");
     co_await engine::waitSeconds(0.5);
     // The stored level is read now, at the moment of the load.
-    // A negative value (a damaged store) plays the first level rather than end the game.
-    const int level = std::max(GLOBAL_VALUE::CurrentLevel(), 0);
+    const int level = GLOBAL_VALUE::CurrentLevel();
     CharacterPlacement* cp = instance();
     const LevelData* data = cp ? cp->levelData.get() : nullptr;
     if (data && level >= 0 && level < static_cast<int>(data->levels.size()))

@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "engine/prefs/prefs.h"
+#include "game/data/GLOBAL_VALUE.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/data/LevelData.h"
 
@@ -19,7 +19,7 @@ void EnemyArmy::reflect(engine::TypeBuilder<EnemyArmy>& t) {
 void EnemyArmy::start() {
     // A scene (or a test) may hand its own level data; otherwise the game's is loaded.
     if (!levelData) levelData = LevelData::load();
-    const int level = engine::prefs().getInt("level", 0);
+    const int level = GLOBAL_VALUE::CurrentLevel();
     characterPlacement = engine::world().findObjectOfType<CharacterPlacement>();
     if (levelData && level >= 0 && level < static_cast<int>(levelData->levels.size()))
         startSequence(spawnEnemies(level));

@@ -133,9 +133,10 @@ void showStats(const engine::Template& unit, const StatsTexts& texts) {
 
 void colourTabs(bool statsChosen, engine::ui::Image* statsButton, engine::ui::Image* topDownButton,
                 const engine::Color& tabColor) {
+    // The chosen tab is filled with the tab colour and labelled white; the other is white.
     const engine::Color white = engine::Color::white();
-    colourTab(statsButton, statsChosen ? white : tabColor, statsChosen ? tabColor : white);
-    colourTab(topDownButton, statsChosen ? tabColor : white, statsChosen ? white : tabColor);
+    colourTab(statsButton, statsChosen ? tabColor : white, statsChosen ? white : tabColor);
+    colourTab(topDownButton, statsChosen ? white : tabColor, statsChosen ? tabColor : white);
 }
 
 float glideToward(float fill, float share, float dt, float rate) {

@@ -1,5 +1,7 @@
 #include "game/data/GLOBAL_VALUE.h"
 
+#include <algorithm>
+
 #include "engine/content/registry.h"
 #include "engine/prefs/prefs.h"
 
@@ -7,9 +9,15 @@ namespace Vexhold {
 
 using engine::prefs;
 
-int GLOBAL_VALUE::Diamond() { return prefs().getInt("diamond", 10); }
+// The starting 10 diamonds are stored the first time the balance is read, so every reader
+// of "diamond" (the counter, the victory bonus, the purchases) sees the same balance.
+int GLOBAL_VALUE::Diamond() {
+    if (!prefs().hasKey("diamond")) prefs().setInt("diamond", startingDiamonds);
+    return prefs().getInt("diamond", startingDiamonds);
+}
 void GLOBAL_VALUE::Diamond(int v) { prefs().setInt("diamond", v); }
-int GLOBAL_VALUE::CurrentLevel() { return prefs().getInt("level", 0); }
+// A negative index (a damaged store) plays the first level everywhere it is read.
+int GLOBAL_VALUE::CurrentLevel() { return std::max(prefs().getInt("level", 0), 0); }
 void GLOBAL_VALUE::CurrentLevel(int v) { prefs().setInt("level", v); }
 int GLOBAL_VALUE::LevelReached() { return prefs().getInt("level_max", 0); }
 void GLOBAL_VALUE::LevelReached(int v) { prefs().setInt("level_max", v); }

@@ -25,11 +25,12 @@ public:
     static inline bool isSound = true;
     static inline bool isMusic = true;
     static inline int Select_Unit = 0;
+    static constexpr int startingDiamonds = 10;
 
     // Each pair reads (absent key: the default named) and writes one key at once.
-    static int Diamond();                // "diamond", 10
+    static int Diamond();                // "diamond", 10, stored at the first read
     static void Diamond(int value);
-    static int CurrentLevel();           // "level", 0
+    static int CurrentLevel();           // "level", 0; a negative one reads 0
     static void CurrentLevel(int value);
     static int LevelReached();           // "level_max", 0
     static void LevelReached(int value);

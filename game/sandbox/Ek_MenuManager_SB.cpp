@@ -13,6 +13,7 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
 #include "game/ui/Panel_Fly_Controler.h"
+#include "game/ui/panel_state.h"
 
 namespace Vexhold {
 
@@ -52,11 +53,16 @@ void Ek_MenuManager_SB::awake() { setInstance(this); }
 
 void Ek_MenuManager_SB::update() {
     if (isGameFinished || !engine::input().getKeyDown("escape")) return;
+    // Esc closes the panel on top first: the fly-in panels lie above the coins panel, and
+    // the pause above the unlock panels.
     Panel_Fly_Controler* fly = Panel_Fly_Controler::instance();
-    if (!fly) return;
-    if (fly->Panel_Pause && fly->Panel_Pause->activeSelf())
+    if (fly && fly->Panel_Pause && fly->Panel_Pause->activeSelf())
         fly->btnResume();
-    else
+    else if (fly && fly->unlockPanelShown())
+        fly->btnExit();
+    else if (panelShowing(Panel_Choose_Gem_Ads.get(), "In"))
+        btnChoose_Gem_Video_Exit();
+    else if (fly)
         fly->btnPause_Game();
 }
 
@@ -116,7 +122,7 @@ void Ek_MenuManager_SB::btnChoose_Gem_Video_Exit() { playPanel("Out"); }
 
 void Ek_MenuManager_SB::btnUse_Gem() {
     engine::log::info("btnUse Gem");
-    if (engine::prefs().getInt("diamond", 0) < Gem_Amount) {
+    if (GLOBAL_VALUE::Diamond() < Gem_Amount) {
         if (SoundManager* s = SoundManager::instance()) s->soundNotEnoughCoin();
         return;
     }
@@ -124,7 +130,7 @@ void Ek_MenuManager_SB::btnUse_Gem() {
     if (Ek_Diamond* d = Ek_Diamond::instance())
         d->Add_Diamond(-Gem_Amount);
     else
-        engine::prefs().setInt("diamond", engine::prefs().getInt("diamond", 0) - Gem_Amount);
+        GLOBAL_VALUE::Diamond(GLOBAL_VALUE::Diamond() - Gem_Amount);
     btnChoose_Gem_Video_Exit();
     startSequence(Delay_Use_Gem());
 }

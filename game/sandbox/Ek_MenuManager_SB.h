@@ -38,7 +38,8 @@ public:
     engine::Sequence Delay_Use_Gem();
 
     void awake() override;
-    // Esc pauses and resumes through the scene's animated pause, until the result shows.
+    // Esc closes the panel on top (pause, unlock panel, coins panel) or else pauses through
+    // the scene's animated pause, until the result shows.
     void update() override;
     static void reflect(engine::TypeBuilder<Ek_MenuManager_SB>& t);
 

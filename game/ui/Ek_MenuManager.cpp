@@ -8,12 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/prefs/prefs.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
+#include "game/ui/panel_state.h"
 
 namespace Vexhold {
 
@@ -47,6 +47,7 @@ void Ek_MenuManager::reflect(engine::TypeBuilder<Ek_MenuManager>& t) {
         .method("btnPause", &M::btnPause)
         .method("btnResumeGame", &M::btnResumeGame)
         .method("btnResetGame", &M::btnResetGame)
+        .method("btnReplayLevel", &M::btnReplayLevel)
         .method("btnGo_Menu", &M::btnGo_Menu)
         .method("btnNextLevel", &M::btnNextLevel)
         .method("btnChoose_Gem_Video", &M::btnChoose_Gem_Video)
@@ -70,8 +71,11 @@ bool Ek_MenuManager::resultShown() const {
 
 void Ek_MenuManager::update() {
     if (!engine::input().getKeyDown("escape") || resultShown()) return;
+    // Esc closes the panel on top first; the pause panel lies above the coins panel.
     if (Panel_Pause && Panel_Pause->activeSelf())
         btnResumeGame();
+    else if (panelShowing(Panel_Choose_Gem_Ads.get(), "In"))
+        btnChoose_Gem_Video_Exit();
     else
         btnPause();
 }
@@ -98,6 +102,13 @@ void Ek_MenuManager::btnResetGame() {
     engine::scenes::load(engine::world().activeSceneIndex());
 }
 
+void Ek_MenuManager::btnReplayLevel() {
+    // The victory has already moved the stored level on; Replay plays the level just won
+    // again, keeping its unlocks and the highest level reached.
+    if (levelWon_ >= 0) GLOBAL_VALUE::CurrentLevel(levelWon_);
+    btnResetGame();
+}
+
 void Ek_MenuManager::btnGo_Menu() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
     setTimeScale(1);
@@ -114,7 +125,7 @@ void Ek_MenuManager::btnChoose_Gem_Video_Exit() { playState(Panel_Choose_Gem_Ads
 
 void Ek_MenuManager::btnUse_Gem() {
     engine::log::info("btnUse Gem");
-    if (engine::prefs().getInt("diamond", 0) < Gem_Amount) {
+    if (GLOBAL_VALUE::Diamond() < Gem_Amount) {
         withSound([](SoundManager& s) { s.soundNotEnoughCoin(); });
         return;
     }
@@ -143,14 +154,16 @@ void Ek_MenuManager::Victory() {
     const int level = GLOBAL_VALUE::CurrentLevel();
     Diamond_Bonus = level + 2;
     if (txtDiamonBonus) txtDiamonBonus->text = fmt::format("+ {}", Diamond_Bonus);
-    // The bonus goes straight into the store; the counter reads the store before its
-    // next change, so it never writes back a count without it.
-    engine::prefs().setInt("diamond", engine::prefs().getInt("diamond", 0) + Diamond_Bonus);
+    // The bonus goes straight into the store; the counter then shows the new balance and
+    // reads the store again before its next change, so it never drops the bonus.
+    GLOBAL_VALUE::Diamond(GLOBAL_VALUE::Diamond() + Diamond_Bonus);
+    if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(0);
     GLOBAL_VALUE::diamondReward_Victory = Diamond_Bonus / 2 + 8;
     showPanel(Panel_Victory.get());
     if (txtDiamond_Bonus_In_btnAds_Victory)
         txtDiamond_Bonus_In_btnAds_Victory->text = fmt::format("+ {}", GLOBAL_VALUE::diamondReward_Victory);
     if (txtLevelPass) txtLevelPass->text = fmt::format("LEVEL {} PASSED", level + 1);
+    levelWon_ = level;
     GLOBAL_VALUE::CurrentLevel(level + 1);
     GLOBAL_VALUE::UnlockLevel(level + 1);
     if (GLOBAL_VALUE::LevelReached() < level + 1) GLOBAL_VALUE::LevelReached(level + 1);

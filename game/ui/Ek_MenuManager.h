@@ -26,6 +26,8 @@ public:
     void btnPause();
     void btnResumeGame();
     void btnResetGame();
+    // The victory panel's Replay: the level just won, not the one the victory opened.
+    void btnReplayLevel();
     void btnGo_Menu();
     void btnNextLevel();
     void btnChoose_Gem_Video();
@@ -38,13 +40,14 @@ public:
 
     void awake() override;
     void start() override;
-    void update() override;  // Esc opens (and closes) the pause panel
+    void update() override;  // Esc closes the panel on top, or opens the pause panel
     static void reflect(engine::TypeBuilder<Ek_MenuManager>& t);
 
 private:
     // Shows a panel and plays its "In" animation when it has one.
     static void showPanel(engine::Object* panel);
     bool resultShown() const;
+    int levelWon_ = -1;  // the level index the last victory passed
     static inline engine::Handle<Ek_MenuManager> instance_;
 };
 

@@ -132,6 +132,14 @@ void Panel_Fly_Controler::Disable_All_Panel() {
     if (CharacterPlacement_SB* c = CharacterPlacement_SB::instance()) c->isSoundClick_Unit_Enable = true;
 }
 
+bool Panel_Fly_Controler::unlockPanelShown() const {
+    const bool anyUp = (Panel_CharAds && Panel_CharAds->activeSelf()) ||
+                       (Panel_CharDiamond && Panel_CharDiamond->activeSelf()) ||
+                       (Panel_CharLevel && Panel_CharLevel->activeSelf());
+    const engine::anim::Animator* a = myAni.get();
+    return anyUp && !(a && a->currentState().isName("Up_return"));
+}
+
 void Panel_Fly_Controler::btnPause_Game() {
     // A resume still flying out would hide the panel that now flies in.
     if (pendingResume_) stopSequence(pendingResume_);

@@ -44,6 +44,8 @@ public:
     // Hides the unlock panels and the background once they have flown out (the end of
     // the "Up_return" animation calls it) and lets the next press on the field place.
     void Disable_All_Panel();
+    // An unlock panel is up and not already flying out.
+    bool unlockPanelShown() const;
 
     engine::Sequence Delay_btnPause();
     engine::Sequence Delay_btnResume();

@@ -29,10 +29,10 @@ constexpr const char* kProjection = "shadowProjection";
 constexpr const char* kShadowDistance = "shadowDistance";
 constexpr const char* kAmbient = "ambientLight";
 constexpr const char* kVolume = "volume";
-constexpr const char* kMove = "camMoveSpeed";
-constexpr const char* kZoom = "camZoomSpeed";
-constexpr const char* kSensitivity = "camMouseSensitivity";
-constexpr const char* kClamp = "camClampAngle";
+constexpr const char* kMove = CamController::moveSpeedKey;
+constexpr const char* kZoom = CamController::zoomSpeedKey;
+constexpr const char* kSensitivity = CamController::mouseSensitivityKey;
+constexpr const char* kClamp = CamController::clampAngleKey;
 
 int storedInt(const char* key) { return prefs().getInt(key, 0); }
 float storedFloat(const char* key) { return prefs().getFloat(key, 0.f); }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Campaign levels played through the pointer and clicks: a won level 1 that goes on to
 # level 2, a lost level 1 that leaves progress alone, the last level that leads to
-# "End screen", and the house ads of a level. Each starts from an empty store.
+# "End screen", the house ads of a level, and a won level 1 replayed from the victory
+# panel. Each starts from an empty store.
 set -euo pipefail
 exe=$1; src=$2
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-for name in campaign_win campaign_lose campaign_last_level campaign_ads; do
+for name in campaign_win campaign_lose campaign_last_level campaign_ads campaign_replay; do
     mkdir -p "$work/$name/armies"
     # The last level is won with the planned army, saved where "Load army" looks for it.
     cp "$src/tools/armies/planned-late-levels.json" "$work/$name/armies/level 24.json"

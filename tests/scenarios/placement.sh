@@ -2,8 +2,8 @@
 # The placement screen played through pointer, key and click steps: a dragged row on
 # snapped cells, four turns, erasing with "x" held and with the erase button, clearing,
 # a saved army loaded back, the tabs; then, with the grid on, placing and erasing through
-# the 2D cells with the unit's picture in each cell. Started directly, the free camera has
-# no speeds yet (the settings screen gives them) and stays where it is.
+# the 2D cells with the unit's picture in each cell. Started directly, without the menu's
+# settings screen, the free camera flies at the settings' default speeds.
 set -euo pipefail
 exe=$1; src=$2
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT

@@ -7,10 +7,12 @@
 #include "engine/anim/animator.h"
 #include "engine/content/content.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "game/camera/CamController.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "engine/modules/modules.h"
 #include "game/register_types.h"
+#include "tests/support/temp_prefs.h"
 #include "tests/support/test_world.h"
 
 using namespace Vexhold;
@@ -112,17 +114,42 @@ TEST_F(FreeCamera, TheMiddleButtonTurnsWithTheMouseAxes) {
     EXPECT_NEAR(c.rotationX, 10 + 60 * 0.4f * 0.05f, 1e-3);  // moving down looks down
 }
 
-TEST_F(FreeCamera, StaticsLeftAtZeroKeepItStill) {
-    CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
-    CamController& c = camera({20, 40, 0});
-    const Vec3 p = c.object().position();
-    frame([](engine::Input& in) {
-        in.injectKey("d", true);
-        in.injectScroll(3);
-        in.injectMouseButton(2, true);
-    });
-    EXPECT_EQ(c.object().position(), p);
-    EXPECT_NEAR(c.rotationY, 40, 1e-3);
+TEST_F(FreeCamera, StaticsLeftAtZeroTakeTheStoredSettingsOrTheDefaults) {
+    // A level started straight from the command line never ran the settings screen.
+    struct Case {
+        const char* name;
+        float stored;  // every camera key, 0: none stored
+        float preset;  // every static before the camera starts
+        float expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", 0, 0, -1},
+        {"stored settings", 33, 0, 33},
+        {"set by the settings screen", 33, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempPrefs store;
+        const char* keys[] = {CamController::moveSpeedKey, CamController::zoomSpeedKey,
+                              CamController::mouseSensitivityKey, CamController::clampAngleKey};
+        if (c.stored > 0)
+            for (const char* k : keys) engine::prefs().setFloat(k, c.stored);
+        CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity =
+            CamController::clampAngle = c.preset;
+        CamController& cam = camera({0, 0, 0});
+        const float want[] = {c.expected, c.expected, c.expected, c.expected};
+        const float defaults[] = {CamController::defaultMoveSpeed, CamController::defaultZoomSpeed,
+                                  CamController::defaultMouseSensitivity, CamController::defaultClampAngle};
+        const float got[] = {CamController::movespeed, CamController::zoomSpeed, CamController::mouseSensitivity,
+                             CamController::clampAngle};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i] < 0 ? defaults[i] : want[i]) << keys[i];
+        const Vec3 p = cam.object().position();
+        frame([](engine::Input& in) { in.injectKey("d", true); });
+        frame([](engine::Input& in) { in.injectKey("d", false); });
+        EXPECT_NEAR(p.x + CamController::movespeed * 0.05f, cam.object().position().x, 1e-4);  // it moves
+        world.destroy(cam.object());
+        frame();
+    }
 }
 
 TEST_F(FreeCamera, TheGridViewHoldsItStillWithoutUpdatingTheTimeStep) {

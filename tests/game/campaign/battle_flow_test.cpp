@@ -123,7 +123,7 @@ TEST_F(Battle, TheFirstFrameWithASideGoneEndsTheBattleOnce) {
         EXPECT_EQ(m->Panel_Victory->activeSelf(), c.victory);
         EXPECT_EQ(m->Panel_Gameover->activeSelf(), !c.victory);
         EXPECT_EQ(engine::prefs().getInt("level", 0), c.victory ? 1 : 0);
-        EXPECT_EQ(engine::prefs().getInt("diamond", 0), c.victory ? 2 : 0);
+        EXPECT_EQ(engine::prefs().getInt("diamond", 0), c.victory ? 12 : 0);  // the starting 10 and the bonus
         EXPECT_EQ(logged("Show normal ads"), !c.victory);
         EXPECT_FALSE(cp->gamePanel->getBool("show"));
         frames(30);  // no second result

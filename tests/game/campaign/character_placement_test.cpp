@@ -188,13 +188,14 @@ TEST_F(Roster, StatsShowTheTemplatesNumbersAndTheTabsSwitchOnce) {
     EXPECT_FALSE(cp.characterStats);
     EXPECT_FALSE(cp.characterStatsPanel->activeSelf());
     EXPECT_TRUE(cp.topDownMapPanel->activeSelf());
-    EXPECT_EQ(cp.topDownButton->color, engine::Color::white());
+    EXPECT_EQ(cp.topDownButton->color, data->selectedPanelColor);  // the tab shown is the one coloured
+    EXPECT_EQ(cp.statsButton->color, engine::Color::white());
     cp.switchPanelContent(true);
     EXPECT_TRUE(cp.characterStats);
     EXPECT_TRUE(cp.characterStatsPanel->activeSelf());
     EXPECT_FALSE(cp.topDownMapPanel->activeSelf());
-    EXPECT_EQ(cp.statsButton->color, engine::Color::white());
-    EXPECT_EQ(cp.topDownButton->color, data->selectedPanelColor);
+    EXPECT_EQ(cp.statsButton->color, data->selectedPanelColor);
+    EXPECT_EQ(cp.topDownButton->color, engine::Color::white());
     cp.switchPanelContent(true);  // already there: nothing changes
     EXPECT_TRUE(cp.characterStatsPanel->activeSelf());
     EXPECT_FALSE(cp.topDownMapPanel->activeSelf());

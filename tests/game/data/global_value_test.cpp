@@ -18,7 +18,7 @@ protected:
 
 TEST_F(Progress, EmptyStoreReadsTheDefaults) {
     EXPECT_EQ(GLOBAL_VALUE::Diamond(), 10);
-    EXPECT_EQ(prefs().getInt("diamond", 0), 0);  // a direct read has its own default
+    EXPECT_EQ(prefs().getInt("diamond", 0), 10);  // the first read stores the starting 10
     EXPECT_EQ(GLOBAL_VALUE::CurrentLevel(), 0);
     EXPECT_EQ(GLOBAL_VALUE::LevelReached(), 0);
     EXPECT_EQ(GLOBAL_VALUE::coins_SB(), 460);
@@ -57,6 +57,13 @@ TEST_F(Progress, UnlockLevelWritesOnlyItsDecimalKey) {
     EXPECT_FALSE(prefs().hasKey("level"));
     EXPECT_FALSE(prefs().hasKey("level012"));
     EXPECT_FALSE(prefs().hasKey("level_12"));
+}
+
+TEST_F(Progress, ANegativeStoredLevelReadsAsTheFirstLevel) {
+    for (int stored : {-1, -3, -2147483647 - 1}) {
+        prefs().setInt("level", stored);
+        EXPECT_EQ(GLOBAL_VALUE::CurrentLevel(), 0) << stored;
+    }
 }
 
 TEST_F(Progress, FlagsAreTrueOnlyForExactlyOne) {

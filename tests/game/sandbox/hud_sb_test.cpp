@@ -55,10 +55,10 @@ TEST_F(SandboxHud, DiamondsBuyCoinsForGoodAfterTheDelay) {
 }
 
 TEST_F(SandboxHud, TooFewStoredDiamondsBuyNothing) {
-    for (int stored : {9, -1}) {
+    for (int stored : {9, 0}) {
         SCOPED_TRACE(stored);
         engine::prefs().deleteAll();
-        if (stored >= 0) engine::prefs().setInt("diamond", stored);
+        engine::prefs().setInt("diamond", stored);
         auto& c = sandbox();
         hud->btnUse_Gem();
         frames(90);
@@ -67,6 +67,14 @@ TEST_F(SandboxHud, TooFewStoredDiamondsBuyNothing) {
         for (auto& r : world.roots()) world.destroy(*r);
         frames(1);
     }
+}
+
+TEST_F(SandboxHud, AnEmptyStoreBuysWithTheStartingDiamondsTheCounterShows) {
+    auto& c = sandbox();
+    hud->btnUse_Gem();
+    EXPECT_EQ(engine::prefs().getInt("diamond", -1), 0);  // the starting 10 spent
+    frames(90);
+    EXPECT_EQ(c.coins, 560);
 }
 
 TEST_F(SandboxHud, BoughtCoinsWaitForTheGameToResume) {

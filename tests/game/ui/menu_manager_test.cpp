@@ -28,7 +28,7 @@ struct VictoryCase {
 
 TEST_F(Hud, VictoryPaysTheBonusAndAdvancesTheProgress) {
     const VictoryCase cases[] = {
-        {0, -1, -1, "+ 2", "+ 9", "LEVEL 1 PASSED", 2, 1},
+        {0, -1, -1, "+ 2", "+ 9", "LEVEL 1 PASSED", 12, 1},  // the starting 10 and the bonus
         {5, 9, 30, "+ 7", "+ 11", "LEVEL 6 PASSED", 37, 9},
         {7, 3, 0, "+ 9", "+ 12", "LEVEL 8 PASSED", 9, 8},
     };
@@ -84,6 +84,35 @@ TEST_F(Hud, TheCounterNeverWritesBackACountWithoutTheVictoryBonus) {
     EXPECT_EQ(stored("diamond"), 22);
     EXPECT_EQ(d.diamond, 22);
     EXPECT_EQ(d.txtDiamond->text, ": 22");
+}
+
+TEST_F(Hud, OnAnEmptyStoreTheCounterVictoryAndPurchasesShareOneBalance) {
+    Ek_MenuManager& m = hud();
+    Ek_Diamond& d = counter();
+    frames(1);
+    EXPECT_EQ(d.txtDiamond->text, ": 10");
+    EXPECT_EQ(stored("diamond"), 10);  // the shown 10 exists in the store
+    m.Victory();
+    EXPECT_EQ(stored("diamond"), 12);
+    EXPECT_EQ(d.txtDiamond->text, ": 12");  // the counter shows the bonus at once
+    m.btnChoose_Gem_Video();
+    m.btnUse_Gem();  // "Pay 10 diamonds" with 12
+    EXPECT_EQ(stored("diamond"), 2);
+    EXPECT_EQ(d.txtDiamond->text, ": 2");
+    EXPECT_EQ(state(m.Panel_Choose_Gem_Ads.get()), "Out");
+}
+
+TEST_F(Hud, ReplayAfterAVictoryPlaysTheLevelJustWonAndKeepsTheUnlocks) {
+    engine::prefs().setInt("level", 3);
+    engine::prefs().setInt("level_max", 6);
+    Ek_MenuManager& m = hud();
+    frames(1);
+    m.Victory();
+    EXPECT_EQ(stored("level"), 4);  // Next level would open level index 4
+    m.btnReplayLevel();
+    EXPECT_EQ(stored("level"), 3);
+    EXPECT_EQ(stored("level4"), 1);
+    EXPECT_EQ(stored("level_max"), 6);
 }
 
 TEST_F(Hud, UseGemWithExactlyTheAmountSpendsItAndClosesThePanel) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/content/scenes.h"
+#include "game/camera/CamController.h"
 #include "tests/support/battle_world.h"
+#include "tests/support/temp_prefs.h"
 
 using namespace engine;
 
@@ -33,6 +35,20 @@ TEST_F(ShippedScenes, EveryBuildSceneLoadsAfterTheOnesBesideIt) {
     for (const std::string& s : build) loadAndRun(s);
     for (auto it = build.rbegin(); it != build.rend(); ++it) loadAndRun(*it);
     expectNoErrors();
+}
+
+// A level started without the menu falls back on the camera's own defaults; they are the
+// ones the menu's settings screen stores on a first start.
+TEST_F(ShippedScenes, TheMenusFirstStartGivesTheCameraItsDefaults) {
+    using Vexhold::CamController;
+    testing_support::TempPrefs store;
+    CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
+    loadAndRun("Menu");
+    EXPECT_EQ(CamController::movespeed, CamController::defaultMoveSpeed);
+    EXPECT_EQ(CamController::zoomSpeed, CamController::defaultZoomSpeed);
+    EXPECT_EQ(CamController::mouseSensitivity, CamController::defaultMouseSensitivity);
+    EXPECT_EQ(CamController::clampAngle, CamController::defaultClampAngle);
+    CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
 }
 
 }  // namespace
