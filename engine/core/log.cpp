@@ -20,7 +20,10 @@ State& state() {
 
 void write(Level level, std::string_view line) {
     auto& s = state();
-    const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
+    const char* prefix = level == Level::Error     ? "error: "
+                         : level == Level::Warning ? "warning: "
+                         : level == Level::Detail  ? "note: "
+                                                   : "";
     if (s.console && level >= s.consoleLevel) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
     }

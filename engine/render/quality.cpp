@@ -76,7 +76,7 @@ void QualityLevel::reflect(TypeBuilder<QualityLevel>& t) {
         .field("shadowDistance", &QualityLevel::shadowDistance)
         .field("shadowCascades", &QualityLevel::shadowCascades)
         .field("shadowProjection", &QualityLevel::shadowProjection)
-        .field("shadowResolution", &QualityLevel::shadowResolution);
+        .field("shadowResolution", &QualityLevel::shadowResolution, NumberRange::positive(16384));
 }
 
 void QualityLevels::reflect(TypeBuilder<QualityLevels>& t) {
