@@ -117,7 +117,10 @@ void Quality::loadLevels() {
     std::shared_ptr<QualityLevels> l;
     if (content().exists(kLevelsAsset)) {
         l = content().load<QualityLevels>(kLevelsAsset);
-        if (!l) log::error(fmt::format("Quality: \"{}\" is not a usable list of quality levels; using the defaults", kLevelsAsset));
+        // A broken file has said why in its own error line.
+        if (!l)
+            log::write(content().isBroken(kLevelsAsset) ? log::Level::Detail : log::Level::Error,
+                       fmt::format("Quality: \"{}\" is not a usable list of quality levels; using the defaults", kLevelsAsset));
     }
     setLevels(l);
 }

@@ -49,6 +49,15 @@ battle "field 'objects/3/scale/1': -2.6 is out of range: expected a number above
 mutated "resources/Level data.json" '"playerCoins": ' '"playerCoins": -'
 battle "field 'levels/0/playerCoins': "
 
+mutated "resources/Quality levels.json" '"shadowResolution": 512' '"shadowResolution": 1000000000000'
+battle "resources/Quality levels.json:7: field 'levels/0/shadowResolution': 1000000000000 is out of range"
+
+# A menu without its level table still runs; the broken table is its one error line.
+mutated "resources/Level data.json" '"playerCoins": ' '"playerCoins": -'
+set +e; "$exe" --headless --content "$tmp/c" --scene Menu --frames 5 >"$tmp/out" 2>"$tmp/err"; rc=$?; set -e
+[ "$rc" -eq 0 ] && [ "$(grep -c '^error: ' "$tmp/err")" -eq 1 ] && grep -q "^error: resources/Level data.json:.*playerCoins" "$tmp/err" \
+  || { echo "menu with a broken level table: exit $rc"; cat "$tmp/err"; exit 1; }
+
 # A missing template, a value of the wrong type.
 mutated scenes/Battle.json '"template": "Battlefield/Ground"' '"template": "Battlefield/Nowhere"'
 battle "scenes/Battle.json:11: field 'objects/2/template': no asset \"Battlefield/Nowhere\" in the content"

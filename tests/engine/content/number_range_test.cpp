@@ -37,17 +37,23 @@ protected:
         registry().add<Cell>("Cell");
         registry().add<Gauge>("Gauge");
     }
-    // The one error of building an object with a Gauge of these fields, or "" when it loads.
-    std::string errorOf(const std::string& fields) {
+    // The errors of building the object `json` describes.
+    static std::vector<std::string> buildErrors(const std::string& json, const std::string& file) {
         JsonError err;
-        auto doc = parseJson(R"({"components": [{"type": "Gauge", )" + fields + "}]}", "gauge.json", err);
+        auto doc = parseJson(json, file, err);
         EXPECT_TRUE(doc) << err.text();
+        if (!doc) return {err.text()};
         LoadContext ctx;
         ctx.doc = &*doc;
-        ctx.file = "gauge.json";
-        auto o = buildObject(doc->root, ctx);
-        EXPECT_LE(ctx.errors.size(), 2u);  // the field's line, and "the object could not be read"
-        return ctx.errors.empty() ? std::string() : ctx.errors.front();
+        ctx.file = file;
+        buildObject(doc->root, ctx);
+        return ctx.errors;
+    }
+    // The first error of an object with a Gauge of these fields, or "" when it loads.
+    static std::string errorOf(const std::string& fields) {
+        const auto errors = buildErrors(R"({"components": [{"type": "Gauge", )" + fields + "}]}", "gauge.json");
+        EXPECT_LE(errors.size(), 2u);  // the field's line, and "the object could not be read"
+        return errors.empty() ? std::string() : errors.front();
     }
 };
 
@@ -94,17 +100,11 @@ TEST_F(NumberRanges, AnObjectsScaleIsAboveZeroAndItsPoseFinite) {
         {R"("rotation": [0, 1e300, 0])", "field 'rotation/1': 1e+300 is out of range"},
     };
     for (const RangeCase& c : cases) {
-        JsonError err;
-        auto doc = parseJson(std::string("{") + c.fields + "}", "object.json", err);
-        ASSERT_TRUE(doc) << err.text();
-        LoadContext ctx;
-        ctx.doc = &*doc;
-        ctx.file = "object.json";
-        auto o = buildObject(doc->root, ctx);
+        const auto errors = buildErrors(std::string("{") + c.fields + "}", "object.json");
         if (*c.error == '\0')
-            EXPECT_TRUE(ctx.ok()) << c.fields << ": " << (ctx.errors.empty() ? "" : ctx.errors[0]);
+            EXPECT_THAT(errors, ::testing::IsEmpty()) << c.fields;
         else
-            EXPECT_THAT(ctx.errors, ::testing::Contains(::testing::HasSubstr(c.error))) << c.fields;
+            EXPECT_THAT(errors, ::testing::Contains(::testing::HasSubstr(c.error))) << c.fields;
     }
 }
 
