@@ -13,9 +13,17 @@
 
 namespace {
 
+// Every number a loaded file hands on lies in the loader's default range (stated ranges
+// are narrower), so no accepted value can overflow what is computed from it.
+void checkNumbers(const engine::Json& j) {
+    if (j.is_number() && !engine::NumberRange{}.contains(j.get<double>())) std::abort();
+    if (j.is_structured())
+        for (const auto& e : j) checkNumbers(e);
+}
+
 void dumpTree(const engine::Object& o) {
     for (const auto& c : o.components())
-        if (const engine::TypeInfo* t = engine::registry().typeOf(*c)) (void)engine::registry().dumpFields(*t, c.get()).dump();
+        if (const engine::TypeInfo* t = engine::registry().typeOf(*c)) checkNumbers(engine::registry().dumpFields(*t, c.get()));
     for (size_t i = 0; i < o.childCount(); ++i) dumpTree(*o.child(i));
 }
 
@@ -38,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> errors;
     auto asset = engine::content().loadJsonAsset(*doc, "Fuzz/input", errors);
     if (asset && !errors.empty()) std::abort();  // a refused file is never half used
-    for (const std::string& e : errors)
+    for (const std::string& e : errors) {
         if (e.rfind("resources/Fuzz/input.json:", 0) != 0 && e.find("resources/") != 0) std::abort();
+        if (e.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos) std::abort();  // one line each
+    }
     if (auto t = std::dynamic_pointer_cast<engine::Template>(asset); t && t->root) {
         engine::CopyContext ctx;
         auto copy = engine::cloneTree(*t->root, ctx);

@@ -147,12 +147,12 @@ bool readValue(const Json& v, AnimationCurve& curve, JsonReader& r) {
     float f[4];
     int count;
     if (v.is_number()) {
-        f[0] = v.get<float>();
+        if (!FieldTraits<float>::load(f[0], v, r.context())) return false;
         count = 1;
     } else if (v.is_array() && !v.empty() && v.size() <= 4 &&
                std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
         count = static_cast<int>(v.size());
-        for (int i = 0; i < count; ++i) f[i] = v[i].get<float>();
+        if (!engine::detail::readFloats(v, r.context(), f, count, "a list of 1 to 4 numbers")) return false;
     } else {
         return r.fail("expected a number or a list of 1 to 4 numbers");
     }

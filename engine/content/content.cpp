@@ -45,16 +45,24 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
     }
     root_ = dir;
     index_.clear();
+    outside_.clear();
     clearCache();
     const fs::path res = fs::path(dir) / "resources";
     if (fs::is_directory(res, ec)) {
+        const fs::path inside = fs::weakly_canonical(res, ec);
         for (auto it = fs::recursive_directory_iterator(res, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
             if (!it->is_regular_file(ec)) continue;
-            fs::path rel = fs::relative(it->path(), res, ec);
+            // By the names in the folder: fs::relative would follow links to where they lead.
+            const fs::path rel = it->path().lexically_relative(res);
             std::string key = rel.parent_path().empty() ? rel.stem().string() : (rel.parent_path() / rel.stem()).generic_string();
             const std::string ext = it->path().extension().string();
             if (ext == ".txt" || ext == ".md") continue;  // notes and licences beside the assets
+            // A link to a file elsewhere is never read; loading it says why.
+            if (!isWithin(it->path(), inside)) {
+                outside_.emplace(key, it->path().string());
+                continue;
+            }
             index_.emplace(key, it->path().string());
         }
     }
@@ -65,8 +73,20 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
     if (auto doc = readJsonFile(build.string(), "scenes/build.json", err)) {
         const Json& list = doc->root.contains("scenes") ? doc->root["scenes"] : Json();
         if (list.is_array()) {
-            for (auto& s : list)
-                if (s.is_string()) buildList_.push_back(s.get<std::string>());
+            // Scenes are found by their place in the list, so one bad name refuses it all.
+            for (size_t i = 0; i < list.size() && !buildListBroken_; ++i) {
+                const std::string at = fmt::format("scenes/build.json:{}: field 'scenes/{}'", doc->lineOf(fmt::format("/scenes/{}", i)), i);
+                if (!list[i].is_string()) {
+                    log::error(at + ": expected a scene name");
+                    buildListBroken_ = true;
+                } else if (const std::string name = list[i].get<std::string>(); !isContentName(name)) {
+                    log::error(fmt::format("{}: \"{}\" is not a scene name: a name stays inside the scenes folder", at, oneLine(name)));
+                    buildListBroken_ = true;
+                } else {
+                    buildList_.push_back(name);
+                }
+            }
+            if (buildListBroken_) buildList_.clear();
         } else {
             log::error("scenes/build.json:1: field 'scenes': expected a list of scene names");
             buildListBroken_ = true;
@@ -114,10 +134,15 @@ std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
     auto it = index_.find(contentPath);
     if (it == index_.end()) {
         failed_[key] = true;
+        if (auto out = outside_.find(contentPath); out != outside_.end()) {
+            log::error(oneLine(fmt::format("{} leads outside the content folder; it is not read",
+                                           fs::path(out->second).lexically_relative(root_).generic_string())));
+            broken_.insert(key);
+        }
         return nullptr;
     }
     const std::string file = it->second;
-    const std::string shown = fs::relative(file, root_).generic_string();
+    const std::string shown = fs::path(file).lexically_relative(root_).generic_string();
     const std::string ext = fs::path(file).extension().string();
     std::shared_ptr<Asset> asset;
     if (ext == ".json") {
@@ -128,18 +153,18 @@ std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
         } else {
             // Guard against a file that refers to itself while it loads.
             failed_[key] = true;
-            std::vector<std::string> errors;
-            asset = loadJsonAsset(*doc, key, errors);
+            LoadContext ctx;
+            asset = readJsonAsset(*doc, key, ctx);
             failed_.erase(key);
-            for (auto& e : errors) log::error(e);
-            if (!errors.empty()) asset.reset();
+            ctx.logErrors();
+            if (!ctx.ok()) asset.reset();
         }
     } else if (auto l = fileLoaders_.find(ext); l != fileLoaders_.end()) {
         std::string error;
         asset = l->second(file, error);
-        if (!asset) log::error(fmt::format("{}: {}", shown, error.empty() ? "cannot be loaded" : error));
+        if (!asset) log::error(oneLine(fmt::format("{}: {}", shown, error.empty() ? "cannot be loaded" : error)));
     } else {
-        log::error(fmt::format("{}: no loader for \"{}\" files", shown, ext));
+        log::error(oneLine(fmt::format("{}: no loader for \"{}\" files", shown, ext)));
     }
     if (!asset) {
         failed_[key] = true;
@@ -154,13 +179,18 @@ std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
 std::shared_ptr<Asset> Content::loadJsonAsset(const JsonDocument& doc, const std::string& contentPath,
                                              std::vector<std::string>& errors) {
     LoadContext ctx;
+    auto asset = readJsonAsset(doc, contentPath, ctx);
+    errors = ctx.errors;
+    return asset;
+}
+
+std::shared_ptr<Asset> Content::readJsonAsset(const JsonDocument& doc, const std::string& contentPath, LoadContext& ctx) {
     ctx.doc = &doc;
     ctx.file = doc.file;
     ctx.content = this;
     const Json& j = doc.root;
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         ctx.errorAt("/type", "expected the asset's \"type\"");
-        errors = ctx.errors;
         return nullptr;
     }
     const std::string type = j["type"].get<std::string>();
@@ -175,7 +205,6 @@ std::shared_ptr<Asset> Content::loadJsonAsset(const JsonDocument& doc, const std
         };
         t->root = buildObject(spec, ctx);
         if (t->root) ctx.runFixups();
-        errors = ctx.errors;
         if (!ctx.ok() || !t->root) return nullptr;
         if (!j.contains("name")) t->root->setName(fs::path(contentPath).filename().string());
         return t;
@@ -183,7 +212,6 @@ std::shared_ptr<Asset> Content::loadJsonAsset(const JsonDocument& doc, const std
     const TypeInfo* info = registry().find(type);
     if (!info || info->kind != TypeKind::Asset || !info->makeAsset) {
         ctx.errorAt("/type", fmt::format("unknown asset type \"{}\"", type));
-        errors = ctx.errors;
         return nullptr;
     }
     auto asset = info->makeAsset();
@@ -202,14 +230,41 @@ std::shared_ptr<Asset> Content::loadJsonAsset(const JsonDocument& doc, const std
     ctx.runFixups();
     asset->setContentPath(contentPath);
     if (ctx.ok() && info->afterLoad) info->afterLoad(*asset, j, ctx);
-    errors = ctx.errors;
     return ctx.ok() ? asset : nullptr;
 }
 
 std::string Content::sceneFile(std::string_view sceneName) const {
-    // Only names in the build list become files.
+    // Only names in the build list become files, and only files inside the scenes folder.
     if (buildIndexOf(sceneName) < 0) return {};
-    return (fs::path(root_) / "scenes" / (std::string(sceneName) + ".json")).string();
+    std::error_code ec;
+    const fs::path scenes = fs::weakly_canonical(fs::path(root_) / "scenes", ec);
+    const fs::path file = fs::path(root_) / "scenes" / (std::string(sceneName) + ".json");
+    return isWithin(file, scenes) ? file.string() : std::string();
+}
+
+bool isContentName(std::string_view name) {
+    if (name.empty() || name.size() > 255 || name.front() == '/') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '\\') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isWithin(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    auto f = folder.begin();
+    auto r = real.begin();
+    for (; f != folder.end(); ++f, ++r)
+        if (r == real.end() || *f != *r) return false;
+    return true;
 }
 
 int Content::buildIndexOf(std::string_view sceneName) const {

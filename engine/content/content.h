@@ -2,6 +2,7 @@
 // Authored content: an index of content/resources (content paths are file paths under it,
 // without the extension: "Knights/Knight 1", "Level data"), loading and caching of assets,
 // templates (stored object trees) and the build list of scenes.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,8 @@ public:
     }
     // True for a content path whose file exists but could not be loaded (reported once).
     bool isBroken(std::string_view contentPath) const { return broken_.count(contentPath) > 0; }
+    // Every content path refused since the cache was last cleared.
+    const std::set<std::string, std::less<>>& brokenAssets() const { return broken_; }
     // Forgets loaded assets (tests; a content folder that changed).
     void clearCache();
 
@@ -84,8 +87,11 @@ public:
     int buildIndexOf(std::string_view sceneName) const;
 
 private:
+    // Reads an asset, leaving its errors in `ctx`.
+    std::shared_ptr<Asset> readJsonAsset(const JsonDocument& doc, const std::string& contentPath, LoadContext& ctx);
     std::string root_;
     std::map<std::string, std::string, std::less<>> index_;  // content path -> file
+    std::map<std::string, std::string, std::less<>> outside_;  // links that lead out of the folder
     std::map<std::string, FileLoader> fileLoaders_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
     std::map<std::string, bool, std::less<>> failed_;
@@ -95,6 +101,12 @@ private:
 };
 
 inline Content& content() { return Content::instance(); }
+
+// True for a name that stays inside its content folder: no "." or ".." part, no
+// leading "/", no backslash or control character.
+bool isContentName(std::string_view name);
+// True when `file`, with its links followed, lies inside `folder` (a canonical path).
+bool isWithin(const std::filesystem::path& file, const std::filesystem::path& folder);
 
 // Builds the object tree described by a JSON object spec (name, tag, layer, active,
 // position, rotation, scale, components, children, template), off-line: no callbacks run.

@@ -57,15 +57,23 @@ bool readComponent(Object& o, const Json& spec, LoadContext& ctx) {
         }
         ok = f->load(c, it.value(), ctx) && ok;
     }
+    if (ok && info->checkLoaded) ok = info->checkLoaded(*c, ctx);
     return ok;
 }
 
 template <class T>
-bool readValue(const Json& spec, const char* key, T& out, LoadContext& ctx) {
+bool readValue(const Json& spec, const char* key, T& out, LoadContext& ctx, const NumberRange* range = nullptr) {
     if (!spec.contains(key)) return true;
     LoadContext::Scope s(ctx, key);
-    return FieldTraits<T>::load(out, spec[key], ctx);
+    const NumberRange* outer = ctx.range;
+    ctx.range = range;
+    const bool ok = FieldTraits<T>::load(out, spec[key], ctx);
+    ctx.range = outer;
+    return ok;
 }
+
+// Scales shrink or grow an object; a mirrored, flat or vast one is not content.
+constexpr NumberRange kScaleRange = NumberRange::positive(1e4);
 
 }  // namespace
 
@@ -95,7 +103,7 @@ bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
     ok = readValue(spec, "active", active, ctx) && ok;
     ok = readValue(spec, "position", pos, ctx) && ok;
     ok = readValue(spec, "rotation", rot, ctx) && ok;
-    ok = readValue(spec, "scale", scale, ctx) && ok;
+    ok = readValue(spec, "scale", scale, ctx, &kScaleRange) && ok;
     if (layer < 0 || layer > 31) {
         LoadContext::Scope s(ctx, "layer");
         ctx.error("a layer is 0 to 31");

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/content/content.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -41,6 +42,25 @@ void LoadContext::errorAt(const std::string& ptr, const std::string& message) {
     std::string f = ptr;
     if (!f.empty() && f[0] == '/') f.erase(0, 1);
     errors.push_back(oneLine(fmt::format("{}:{}: field '{}': {}", file, line, f, message)));
+}
+
+void LoadContext::logErrors() const {
+    // A file that needs a broken one was refused for it, whose own line said why; what
+    // else went wrong here (references into the missing objects) follows from that.
+    bool said = !brokenDependencies.empty();
+    for (const std::string& e : errors) {
+        if (!said) {
+            log::error(e);
+            said = true;
+        } else {
+            log::detail(e);
+        }
+    }
+}
+
+std::string NumberRange::text() const {
+    if (aboveMin) return fmt::format("above {}, up to {}", min, max);
+    return fmt::format("from {} to {}", min, max);
 }
 
 void LoadContext::runFixups() {
@@ -103,6 +123,38 @@ bool expect(bool ok, LoadContext& ctx, const char* what) {
     return ok;
 }
 
+namespace {
+// The field's range narrowed to [lo, hi], the values its type can hold.
+NumberRange effectiveRange(const LoadContext& ctx, double lo, double hi) {
+    NumberRange r = ctx.range ? *ctx.range : NumberRange{};
+    if (lo > r.min) r.min = lo, r.aboveMin = false;
+    r.max = std::min(r.max, hi);
+    return r;
+}
+
+bool inRange(double v, const NumberRange& r, LoadContext& ctx) {
+    if (std::isfinite(v) && r.contains(v)) return true;
+    ctx.error(fmt::format("{} is out of range: expected a number {}", v, r.text()));
+    return false;
+}
+}  // namespace
+
+bool readNumber(const Json& j, LoadContext& ctx, double& out, double lo, double hi) {
+    if (!expect(j.is_number(), ctx, "a number")) return false;
+    const double v = j.get<double>();
+    if (!inRange(v, effectiveRange(ctx, lo, hi), ctx)) return false;
+    out = v;
+    return true;
+}
+
+bool readWholeNumber(const Json& j, LoadContext& ctx, int64_t& out, double lo, double hi) {
+    if (!expect(j.is_number_integer(), ctx, "a whole number")) return false;
+    // Checked as a double, so an unsigned value past int64 is refused rather than wrapped.
+    if (!inRange(j.get<double>(), effectiveRange(ctx, lo, hi), ctx)) return false;
+    out = j.get<int64_t>();
+    return true;
+}
+
 bool readFloats(const Json& j, LoadContext& ctx, float* out, int n, const char* what) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) {
         ctx.error(fmt::format("expected {}", what));
@@ -113,7 +165,12 @@ bool readFloats(const Json& j, LoadContext& ctx, float* out, int n, const char* 
             ctx.error(fmt::format("expected {}", what));
             return false;
         }
-        out[i] = j[i].get<float>();
+    }
+    for (int i = 0; i < n; ++i) {
+        LoadContext::Scope s(ctx, static_cast<size_t>(i));
+        double d = 0;
+        if (!readNumber(j[i], ctx, d)) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }

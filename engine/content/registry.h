@@ -11,7 +11,10 @@
 //       }
 //   };
 //   engine::registry().add<Unit>("Unit");
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +44,21 @@ private:
     std::string contentPath_;
 };
 
+// The values a number read from content may take. A field that states no range gets
+// `NumberRange{}`: finite and within a million either way, far past any real value, so a
+// stray exponent cannot reach the float-to-int conversions and size arithmetic behind it.
+struct NumberRange {
+    double min = -1e6;
+    double max = 1e6;
+    bool aboveMin = false;  // min itself is refused (sizes, scales)
+
+    static constexpr NumberRange between(double lo, double hi) { return {lo, hi, false}; }
+    static constexpr NumberRange positive(double hi) { return {0, hi, true}; }
+    static constexpr NumberRange nonNegative(double hi = 1e6) { return {0, hi, false}; }
+    bool contains(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+    std::string text() const;  // "from 0 to 10", "above 0, up to 10"
+};
+
 // Loading state of one content file.
 struct LoadContext {
     const JsonDocument* doc = nullptr;
@@ -56,6 +74,8 @@ struct LoadContext {
     std::vector<std::function<void()>> fixups;
     std::vector<std::string> brokenDependencies;
     size_t brokenDependencyLine = 0;  // index in `errors`
+    // The stated range of the number field being read; null for the default range.
+    const NumberRange* range = nullptr;
 
     // Records "file:line: field 'name': message".
     void error(const std::string& message);
@@ -66,6 +86,9 @@ struct LoadContext {
     bool ok() const { return errors.empty(); }
     std::string fieldName() const;  // the pointer in "a/b/0" form
     void runFixups();
+    // Logs the errors as one refusal: the first error line on the console, the rest (and
+    // all of them when a broken dependency's own line said why already) to the log alone.
+    void logErrors() const;
 
     struct Scope {
         LoadContext& ctx;
@@ -120,6 +143,9 @@ struct TypeInfo {
     std::function<std::shared_ptr<Asset>()> makeAsset;
     // Runs after the fields of an asset were read from its file (to build derived data).
     std::function<bool(Asset& asset, const Json& whole, LoadContext& ctx)> afterLoad;
+    // Runs after a component's fields were read from content: false (after an error at the
+    // component) refuses values that are each in range but do not fit together.
+    std::function<bool(const Component& c, LoadContext& ctx)> checkLoaded;
     // Runs after a component was copied field by field (to rebuild private state).
     std::function<void(const Component& src, Component& dst)> afterCopy;
 
@@ -142,6 +168,9 @@ std::shared_ptr<Asset> loadAssetRef(LoadContext& ctx, const std::string& path);
 Object* resolveObjectRef(LoadContext& ctx, const std::string& path);
 std::string objectRefText(const Object* o);
 bool expect(bool ok, LoadContext& ctx, const char* what);
+// Reads a finite number within the field's range (and [lo, hi], the limits of its type).
+bool readNumber(const Json& j, LoadContext& ctx, double& out, double lo = -HUGE_VAL, double hi = HUGE_VAL);
+bool readWholeNumber(const Json& j, LoadContext& ctx, int64_t& out, double lo, double hi);
 bool readFloats(const Json& j, LoadContext& ctx, float* out, int n, const char* what);
 }  // namespace detail
 
@@ -159,8 +188,11 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool load(T& v, const Json& j, LoadContext& c) {
-        if (!detail::expect(j.is_number_integer(), c, "a whole number")) return false;
-        v = static_cast<T>(j.get<int64_t>());
+        int64_t n = 0;
+        if (!detail::readWholeNumber(j, c, n, static_cast<double>(std::numeric_limits<T>::lowest()),
+                                     static_cast<double>(std::numeric_limits<T>::max())))
+            return false;
+        v = static_cast<T>(n);
         return true;
     }
     static Json save(const T& v) { return v; }
@@ -170,8 +202,11 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool load(T& v, const Json& j, LoadContext& c) {
-        if (!detail::expect(j.is_number(), c, "a number")) return false;
-        v = static_cast<T>(j.get<double>());
+        double d = 0;
+        if (!detail::readNumber(j, c, d, -static_cast<double>(std::numeric_limits<T>::max()),
+                                static_cast<double>(std::numeric_limits<T>::max())))
+            return false;
+        v = static_cast<T>(d);
         return true;
     }
     static Json save(const T& v) { return v; }
@@ -181,8 +216,12 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool load(T& v, const Json& j, LoadContext& c) {
-        if (!detail::expect(j.is_number_integer(), c, "a whole number")) return false;
-        v = static_cast<T>(j.get<int64_t>());
+        using U = std::underlying_type_t<T>;
+        int64_t n = 0;
+        if (!detail::readWholeNumber(j, c, n, static_cast<double>(std::numeric_limits<U>::lowest()),
+                                     static_cast<double>(std::numeric_limits<U>::max())))
+            return false;
+        v = static_cast<T>(n);
         return true;
     }
     static Json save(const T& v) { return static_cast<int64_t>(v); }
@@ -413,11 +452,20 @@ public:
 
     template <class F, class Owner>
     TypeBuilder& field(std::string name, F Owner::*member) {
+        return field(std::move(name), member, std::optional<NumberRange>());
+    }
+    // A field whose numbers (each of a list or vector) lie in `range`.
+    template <class F, class Owner>
+    TypeBuilder& field(std::string name, F Owner::*member, std::optional<NumberRange> range) {
         static_assert(std::is_base_of_v<Owner, T>);
         FieldInfo f;
         f.name = std::move(name);
-        f.load = [member](void* o, const Json& j, LoadContext& c) {
-            return FieldTraits<F>::load(static_cast<T*>(o)->*member, j, c);
+        f.load = [member, range](void* o, const Json& j, LoadContext& c) {
+            const NumberRange* outer = c.range;
+            c.range = range ? &*range : nullptr;
+            const bool ok = FieldTraits<F>::load(static_cast<T*>(o)->*member, j, c);
+            c.range = outer;
+            return ok;
         };
         f.save = [member](const void* o) { return FieldTraits<F>::save(static_cast<const T*>(o)->*member); };
         f.copy = [member](const void* s, void* d, const CopyContext& c) {
@@ -469,6 +517,10 @@ public:
     }
     TypeBuilder& afterLoad(std::function<bool(T&, const Json&, LoadContext&)> fn) {
         info_.afterLoad = [fn](Asset& a, const Json& j, LoadContext& c) { return fn(static_cast<T&>(a), j, c); };
+        return *this;
+    }
+    TypeBuilder& checkLoaded(std::function<bool(const T&, LoadContext&)> fn) {
+        info_.checkLoaded = [fn](const Component& c, LoadContext& ctx) { return fn(static_cast<const T&>(c), ctx); };
         return *this;
     }
     TypeBuilder& afterCopy(std::function<void(const T&, T&)> fn) {

@@ -15,7 +15,11 @@ namespace {
 // Reads a scene file into off-line trees; null trees and error lines when it is broken.
 bool readScene(std::string_view name, std::vector<std::unique_ptr<Object>>& roots) {
     const std::string file = content().sceneFile(name);
-    const std::string shown = fmt::format("scenes/{}.json", name);
+    const std::string shown = fmt::format("scenes/{}.json", oneLine(name));
+    if (file.empty()) {
+        log::error(fmt::format("{} leads outside the content folder; the scene is not loaded", shown));
+        return false;
+    }
     JsonError err;
     auto doc = readJsonFile(file, shown, err);
     if (!doc) {
@@ -58,9 +62,9 @@ bool readScene(std::string_view name, std::vector<std::unique_ptr<Object>>& root
         };
         ctx.runFixups();
     }
-    for (auto& e : ctx.errors) log::error(e);
+    ctx.logErrors();
     if (!ctx.ok()) {
-        log::error(fmt::format("Scene \"{}\" was not loaded", name));
+        log::detail(fmt::format("Scene \"{}\" was not loaded", oneLine(name)));
         roots.clear();
         return false;
     }
@@ -69,7 +73,7 @@ bool readScene(std::string_view name, std::vector<std::unique_ptr<Object>>& root
 
 bool known(std::string_view name) {
     if (content().buildIndexOf(name) >= 0) return true;
-    log::error(fmt::format("Scene \"{}\" is not in the build list", name));
+    log::error(fmt::format("Scene \"{}\" is not in the build list", oneLine(name)));
     return false;
 }
 
@@ -94,7 +98,7 @@ bool loadNow(std::string_view name) {
     // Every object exists before any creation call runs, so they can find each other.
     w.adoptAll(std::move(roots));
     w.notifySceneLoaded();
-    log::info(fmt::format("Scene \"{}\" loaded", name));
+    log::info(fmt::format("Scene \"{}\" loaded", oneLine(name)));
     return true;
 }
 

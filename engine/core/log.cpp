@@ -30,7 +30,10 @@ struct State {
 };
 
 void State::emit(Level level, std::string_view line) {
-    const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
+    const char* prefix = level == Level::Error     ? "error: "
+                         : level == Level::Warning ? "warning: "
+                         : level == Level::Detail  ? "note: "
+                                                   : "";
     if (console && level >= consoleLevel) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
     }

@@ -10,11 +10,14 @@
 
 namespace engine::log {
 
-enum class Level { Info, Warning, Error };
+// Detail lines follow an error that said what went wrong: the log file and captures keep
+// them, the console (from Info up by default) does not, so a refusal is one line there.
+enum class Level { Detail, Info, Warning, Error };
 
 void write(Level level, std::string_view line);
 // Writes the count of repeats held back, if any.
 void flushRepeats();
+inline void detail(std::string_view line) { write(Level::Detail, line); }
 inline void info(std::string_view line) { write(Level::Info, line); }
 inline void warning(std::string_view line) { write(Level::Warning, line); }
 inline void error(std::string_view line) { write(Level::Error, line); }

@@ -77,12 +77,12 @@ void NavMeshAgent::onDestroy() {
 }
 
 void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
-    t.field("speed", &NavMeshAgent::speed)
-        .field("acceleration", &NavMeshAgent::acceleration)
+    t.field("speed", &NavMeshAgent::speed, NumberRange::nonNegative(1000))
+        .field("acceleration", &NavMeshAgent::acceleration, NumberRange::nonNegative(1e4))
         .field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .field("radius", &NavMeshAgent::radius)
-        .field("height", &NavMeshAgent::height)
-        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .field("radius", &NavMeshAgent::radius, NumberRange::positive(100))
+        .field("height", &NavMeshAgent::height, NumberRange::positive(100))
+        .field("stoppingDistance", &NavMeshAgent::stoppingDistance, NumberRange::nonNegative(1e4))
         .field("autoBraking", &NavMeshAgent::autoBraking)
         .field("isStopped", &NavMeshAgent::stopped_)
         .method("resetPath", &NavMeshAgent::resetPath);

@@ -76,7 +76,7 @@ bool NavMeshSource::obstacleFootprint(std::vector<Vec2>& outline, float& minY, f
 }
 
 void NavMeshSource::reflect(TypeBuilder<NavMeshSource>& t) {
-    t.field("center", &NavMeshSource::center).field("size", &NavMeshSource::size).field("obstacle", &NavMeshSource::obstacle);
+    t.field("center", &NavMeshSource::center).field("size", &NavMeshSource::size, NumberRange::nonNegative(1e4)).field("obstacle", &NavMeshSource::obstacle);
 }
 
 }  // namespace engine

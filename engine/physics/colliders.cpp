@@ -35,19 +35,19 @@ void Collider::edited() {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     reflectCommon(t);
-    t.field("center", &BoxCollider::center_).field("size", &BoxCollider::size_);
+    t.field("center", &BoxCollider::center_).field("size", &BoxCollider::size_, NumberRange::nonNegative(1e4));
 }
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
     reflectCommon(t);
-    t.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
+    t.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_, NumberRange::positive(1e4));
 }
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
     reflectCommon(t);
     t.field("center", &CapsuleCollider::center_)
-        .field("radius", &CapsuleCollider::radius_)
-        .field("height", &CapsuleCollider::height_)
+        .field("radius", &CapsuleCollider::radius_, NumberRange::positive(1e4))
+        .field("height", &CapsuleCollider::height_, NumberRange::positive(1e4))
         .field("direction", &CapsuleCollider::direction_);
 }
 
@@ -58,10 +58,16 @@ void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
 
 void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
     reflectCommon(t);
-    t.field("heights", &TerrainCollider::heights_)
-        .field("columns", &TerrainCollider::columns_)
-        .field("rows", &TerrainCollider::rows_)
-        .field("size", &TerrainCollider::size_);
+    // Heights are fractions of size.y; a field this large is far past any battlefield.
+    t.field("heights", &TerrainCollider::heights_, NumberRange::between(-1000, 1000))
+        .field("columns", &TerrainCollider::columns_, NumberRange::between(2, 4096))
+        .field("rows", &TerrainCollider::rows_, NumberRange::between(2, 4096))
+        .field("size", &TerrainCollider::size_, NumberRange::nonNegative(1e4))
+        .checkLoaded([](const TerrainCollider& c, LoadContext& ctx) {
+            std::string why;
+            if (!c.valid(&why)) ctx.error(why);
+            return why.empty();
+        });
 }
 
 float TerrainCollider::sample(int column, int row) const {

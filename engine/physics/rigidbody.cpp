@@ -27,9 +27,9 @@ btRigidBody* pushable(physics::detail::Entry* e) {
 }  // namespace
 
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+    t.field("mass", &Rigidbody::mass, NumberRange::positive(1e6))
+        .field("drag", &Rigidbody::drag, NumberRange::nonNegative())
+        .field("angularDrag", &Rigidbody::angularDrag, NumberRange::nonNegative())
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)

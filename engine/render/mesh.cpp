@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <tuple>
@@ -80,6 +81,14 @@ std::shared_ptr<Mesh> Mesh::loadObj(const std::string& file, std::string& error)
         error = fmt::format("line {}: {}", lineNo, why);
         return nullptr;
     };
+    // The same bound as every number of a JSON content file.
+    const NumberRange range;
+    auto inRange = [&](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v) || !range.contains(v)) return false;
+        return true;
+    };
+    const std::string outOfRange = fmt::format("a coordinate is out of range: expected numbers {}", range.text());
     while (std::getline(in, line)) {
         ++lineNo;
         std::istringstream ls(line);
@@ -88,14 +97,17 @@ std::shared_ptr<Mesh> Mesh::loadObj(const std::string& file, std::string& error)
         if (tag == "v") {
             Vec3 p;
             if (!(ls >> p.x >> p.y >> p.z)) return bad("a vertex needs x y z");
+            if (!inRange({p.x, p.y, p.z})) return bad(outOfRange);
             pos.push_back({-p.x, p.y, p.z});
         } else if (tag == "vn") {
             Vec3 p;
             if (!(ls >> p.x >> p.y >> p.z)) return bad("a normal needs x y z");
+            if (!inRange({p.x, p.y, p.z})) return bad(outOfRange);
             nrm.push_back({-p.x, p.y, p.z});
         } else if (tag == "vt") {
             Vec2 p;
             if (!(ls >> p.x >> p.y)) return bad("a texture coordinate needs u v");
+            if (!inRange({p.x, p.y})) return bad(outOfRange);
             tex.push_back({p.x, 1.f - p.y});
         } else if (tag == "f") {
             std::vector<uint32_t> face;

@@ -56,7 +56,7 @@ bool FieldTraits<FloatRange>::load(FloatRange& v, const Json& j, LoadContext& c)
 }
 
 void ParticleBurst::reflect(TypeBuilder<ParticleBurst>& t) {
-    t.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
+    t.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count, NumberRange::nonNegative(1e5));
 }
 
 namespace {
@@ -368,8 +368,8 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
     t.field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("rateOverTime", &ParticleSystem::rateOverTime)
-        .field("burstCount", &ParticleSystem::burstCount)
+        .field("rateOverTime", &ParticleSystem::rateOverTime, NumberRange::nonNegative(1e5))
+        .field("burstCount", &ParticleSystem::burstCount, NumberRange::nonNegative(1e5))
         .field("bursts", &ParticleSystem::bursts)
         .field("startLifetime", &ParticleSystem::startLifetime)
         .field("startSpeed", &ParticleSystem::startSpeed)
@@ -382,7 +382,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("shape", &ParticleSystem::shape)
         .field("radius", &ParticleSystem::radius)
         .field("angle", &ParticleSystem::angle)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles, NumberRange::nonNegative(1e5))
         .field("additive", &ParticleSystem::additive)
         .field("texture", &ParticleSystem::texture)
         .method("Play", &ParticleSystem::play)

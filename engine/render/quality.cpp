@@ -81,7 +81,7 @@ void QualityLevel::reflect(TypeBuilder<QualityLevel>& t) {
         .field("shadowDistance", &QualityLevel::shadowDistance)
         .field("shadowCascades", &QualityLevel::shadowCascades)
         .field("shadowProjection", &QualityLevel::shadowProjection)
-        .field("shadowResolution", &QualityLevel::shadowResolution)
+        .field("shadowResolution", &QualityLevel::shadowResolution, NumberRange::positive(16384))
         .field("renderScale", &QualityLevel::renderScale)
         .field("particleBudget", &QualityLevel::particleBudget)
         .field("detailDistance", &QualityLevel::detailDistance)
@@ -131,7 +131,10 @@ void Quality::loadLevels() {
     std::shared_ptr<QualityLevels> l;
     if (content().exists(kLevelsAsset)) {
         l = content().load<QualityLevels>(kLevelsAsset);
-        if (!l) log::error(fmt::format("Quality: \"{}\" is not a usable list of quality levels; using the defaults", kLevelsAsset));
+        // A broken file has said why in its own error line.
+        if (!l)
+            log::write(content().isBroken(kLevelsAsset) ? log::Level::Detail : log::Level::Error,
+                       fmt::format("Quality: \"{}\" is not a usable list of quality levels; using the defaults", kLevelsAsset));
     }
     setLevels(l);
 }

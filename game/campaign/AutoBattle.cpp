@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "engine/content/content.h"
+#include "engine/content/json.h"
 #include "engine/core/large_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "game/battle/Archer.h"
@@ -118,28 +120,58 @@ void AutoBattle::reflect(engine::TypeBuilder<AutoBattle>& t) {
 
 void AutoBattle::start() { enemyArmy_ = engine::world().findObjectOfType<EnemyArmy>(); }
 
-void AutoBattle::placeKnights() {
+std::string AutoBattle::fieldProblem(bool& said) const {
+    const auto* nav = engine::nav::NavigationSystem::of(engine::world());
+    // A bake that found nothing walkable says so in its own error line.
+    said = nav != nullptr;
+    if (!nav || !nav->hasMesh()) return "the field has no walkable mesh, so no unit could move";
+    said = false;
+    const EnemyArmy* e = enemyArmy_.get();
+    if (!e || !e->levelData) return {};
+    const int level = engine::prefs().getInt("level", 0);
+    if (level < 0 || level >= static_cast<int>(e->levelData->levels.size())) return {};
+    // The cells the spawner walks: the level's units, up to its grid's size.
+    const EnemyArmyLevel& l = e->levelData->levels[static_cast<size_t>(level)];
+    const size_t cells = std::min(l.units.size(), static_cast<size_t>(std::max(0, l.gridSize)) * static_cast<size_t>(std::max(0, l.gridSize)));
+    int wanted = 0;
+    for (size_t i = 0; i < cells; ++i) wanted += l.units[i] && l.units[i]->root ? 1 : 0;
+    const int spawned = static_cast<int>(e->spawnedEnemies.size());
+    if (spawned < wanted)
+        return fmt::format("{} of the {} Enemy units of level {} have no ground under their cells", wanted - spawned, wanted,
+                           level + 1);
+    return {};
+}
+
+std::string AutoBattle::placeKnights() {
     CharacterPlacement* cp = CharacterPlacement::instance();
     if (army.empty()) army = defaultArmy(engine::prefs().getInt("level", 0));
+    // Every unit is checked before any stands: a battle with part of an army means nothing.
+    std::vector<std::pair<std::shared_ptr<const engine::Template>, Vec3>> stands;
     for (const ArmyEntry& e : army) {
         auto t = engine::content().load<const engine::Template>("Knights/" + e.unit);
-        if (!t) {
-            engine::log::error("Army: there is no unit \"" + e.unit + "\" in the Knights folder");
-            continue;
-        }
+        if (!t) return fmt::format("there is no unit \"{}\" in the Knights folder", engine::oneLine(e.unit));
         engine::physics::RaycastHit hit;
-        if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit)) {
-            engine::log::error("Army: no ground under " + engine::toString(e.position) + " for \"" + e.unit + "\"");
-            continue;
-        }
+        if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
+            return fmt::format("no ground under {} for the Knight \"{}\"", engine::toString(e.position), engine::oneLine(e.unit));
+        stands.emplace_back(std::move(t), hit.point);
+    }
+    for (const auto& [t, point] : stands) {
         const int facing = cp ? cp->rotation : -90;
-        Object& u = engine::instantiate(*t, hit.point, engine::quatFromEuler({0, static_cast<float>(facing), 0}));
+        Object& u = engine::instantiate(*t, point, engine::quatFromEuler({0, static_cast<float>(facing), 0}));
         if (cp) {
             cp->placedUnits.emplace_back(u);
             cp->disableUnit(&u);
         }
         knights_.emplace_back(u);
     }
+    return {};
+}
+
+void AutoBattle::refuse(const std::string& why, bool said) {
+    phase_ = Phase::Done;
+    engine::log::write(said ? engine::log::Level::Detail : engine::log::Level::Error, "Battle: " + why + "; no battle is fought");
+    if (refused) refused(why);
+    if (quitWhenDone) engine::world().requestQuit();
 }
 
 void AutoBattle::jitterUnits() {
@@ -191,7 +223,9 @@ void AutoBattle::update() {
             if (w.clock().time - arrivedAt_ < startDelay) return;
             if (spread)
                 if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->spreadOverride = spread;
-            placeKnights();
+            bool said = false;
+            if (std::string why = fieldProblem(said); !why.empty()) return refuse(why, said);
+            if (std::string why = placeKnights(); !why.empty()) return refuse(why);
             startBattle();
             phase_ = Phase::Fighting;
             return;

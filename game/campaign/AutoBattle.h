@@ -45,6 +45,9 @@ public:
     float jitter = 0;
     bool quitWhenDone = false;
     std::function<void(const BattleResult&)> finished;
+    // Called instead of `finished` when the field cannot hold the battle (a unit with no
+    // ground under it, no walkable mesh): said in one error line, no result.
+    std::function<void(const std::string& why)> refused;
 
     static void reflect(engine::TypeBuilder<AutoBattle>& t);
 
@@ -58,7 +61,11 @@ public:
 
 private:
     enum class Phase { Arriving, Fighting, Done };
-    void placeKnights();
+    // Why the battle cannot be fought on this field, or ""; `said` when an error line of
+    // the engine has told it already.
+    std::string fieldProblem(bool& said) const;
+    std::string placeKnights();
+    void refuse(const std::string& why, bool said = false);
     void startBattle();
     void jitterUnits();
     Phase phase_ = Phase::Arriving;

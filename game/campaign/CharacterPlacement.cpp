@@ -86,7 +86,8 @@ void CharacterPlacement::awake() {
     if (!levelData) {
         // The table was refused (its error line says why): stay on an empty screen rather
         // than send the player to the end of the campaign.
-        engine::log::error("CharacterPlacement: the level data (\"Level data\") failed to load, so this level cannot be played");
+        engine::log::write(engine::content().isBroken("Level data") ? engine::log::Level::Detail : engine::log::Level::Error,
+                           "CharacterPlacement: the level data (\"Level data\") failed to load, so this level cannot be played");
         stopped_ = true;
         return;
     }

@@ -131,9 +131,11 @@ bool isUnitName(const std::string& n) {
 // Positions are meters on the field; anything this far out is no position at all.
 constexpr double kFarthestPosition = 1e6;
 
-bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::vector<int>& lines, std::string& error) {
+bool readArmy(const std::string& path, std::vector<ArmyEntry>& army, std::vector<int>& lines, std::string& error) {
+    // The path as the messages show it: a line break in it stays on their one line.
+    const std::string file = engine::oneLine(path);
     engine::JsonError err;
-    auto doc = engine::readJsonFile(file, file, err, engine::files::kArmyLimit);
+    auto doc = engine::readJsonFile(path, file, err, engine::files::kArmyLimit);
     if (!doc) return error = err.text(), false;
     const engine::Json& j = doc->root;
     if (!j.is_object() || !j.contains("units") || !j["units"].is_array())
@@ -147,7 +149,9 @@ bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::vector
             return error = where + ": expected {\"unit\": name, \"position\": [x, z]}", false;
         const std::string name = u["unit"].get<std::string>();
         if (!isUnitName(name))
-            return error = fmt::format("{}: \"{}\" is not a unit name (a template name of the Knights folder)", where, name), false;
+            return error = fmt::format("{}: \"{}\" is not a unit name (a template name of the Knights folder)", where,
+                                       engine::oneLine(name)),
+                   false;
         const engine::Json& p = u.value("position", engine::Json());
         if (!p.is_array() || (p.size() != 2 && p.size() != 3) || !p[0].is_number() || !p.back().is_number())
             return error = where + ": expected a position [x, z]", false;
@@ -162,8 +166,9 @@ bool readArmy(const std::string& file, std::vector<ArmyEntry>& army, std::vector
 
 // What the loaded battle scene can take of the army file: known units, ground under each
 // and no more units than the walkable mesh's crowd holds beside the Enemy army.
-std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std::vector<int>& lines, const std::string& file,
+std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std::vector<int>& lines, const std::string& path,
                                   int enemyUnits) {
+    const std::string file = engine::oneLine(path);
     const auto* nav = engine::nav::NavigationSystem::of(engine::world());
     const int crowd = nav ? std::min(nav->settings().maxAgents, engine::nav::kCrowdCapacityLimit) : 0;
     const int room = std::max(0, crowd - enemyUnits);
@@ -175,7 +180,7 @@ std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std:
         const std::string where = fmt::format("{}:{}: field 'units/{}'", file, lines[i], i);
         const std::string path = "Knights/" + e.unit;
         if (!engine::content().exists(path) || !engine::content().load<const engine::Template>(path))
-            return fmt::format("{}: there is no unit \"{}\" in the Knights folder", where, e.unit);
+            return fmt::format("{}: there is no unit \"{}\" in the Knights folder", where, engine::oneLine(e.unit));
         engine::physics::RaycastHit hit;
         if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
             return fmt::format("{}: no ground under the position [{}, {}]", where, e.position.x, e.position.z);
@@ -256,13 +261,18 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
         hooks.started = [&](engine::App& app) {
             const auto data = LevelData::load();
             if (!data) {
-                engine::log::error("Battle: the level data (\"Level data\") failed to load; no battle is set up");
+                // A broken file has said why in its own line.
+                const bool said = engine::content().isBroken("Level data");
+                engine::log::write(said ? engine::log::Level::Detail : engine::log::Level::Error,
+                                   "Battle: the level data (\"Level data\") failed to load; no battle is set up");
                 levelKnown = false;
                 app.world().requestQuit();
                 return;
             }
-            if (const std::string why = checkLevelDataAgainstFolders(*data); !why.empty()) {
-                engine::log::error("Battle: " + why + "; no battle is set up");
+            bool brokenTemplate = false;
+            if (const std::string why = checkLevelDataAgainstFolders(*data, &brokenTemplate); !why.empty()) {
+                engine::log::write(brokenTemplate ? engine::log::Level::Detail : engine::log::Level::Error,
+                                   "Battle: " + why + "; no battle is set up");
                 levelKnown = false;
                 app.world().requestQuit();
                 return;
@@ -305,6 +315,7 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
                     result = r;
                     done = true;
                 };
+                b.refused = [&](const std::string&) { levelKnown = false; };
             };
         };
         int rc;
@@ -320,6 +331,12 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             break;
         }
         if (rc == 2) {  // refused before the battle, with its own line
+            exitCode = 2;
+            break;
+        }
+        // A result measured with part of the content refused would not be the level's.
+        if (const auto& broken = engine::content().brokenAssets(); !broken.empty()) {
+            engine::log::detail(fmt::format("Battle: \"{}\" was refused, so no result is given", engine::oneLine(*broken.begin())));
             exitCode = 2;
             break;
         }

@@ -8,13 +8,13 @@ void Knight_Class::reflect(engine::TypeBuilder<Knight_Class>& t) {
     t.field("name_prefab", &Knight_Class::name_prefab)
         .field("isEnable", &Knight_Class::isEnable)
         .field("Image", &Knight_Class::Image)
-        .field("cost", &Knight_Class::cost);
+        .field("cost", &Knight_Class::cost, engine::NumberRange::nonNegative());
 }
 
 void EnemyArmyLevel::reflect(engine::TypeBuilder<EnemyArmyLevel>& t) {
-    t.field("gridSize", &EnemyArmyLevel::gridSize)
+    t.field("gridSize", &EnemyArmyLevel::gridSize, engine::NumberRange::between(0, 100))
         .field("units", &EnemyArmyLevel::units)
-        .field("playerCoins", &EnemyArmyLevel::playerCoins)
+        .field("playerCoins", &EnemyArmyLevel::playerCoins, engine::NumberRange::nonNegative())
         .field("scene", &EnemyArmyLevel::scene)
         .field("knights", &EnemyArmyLevel::knights)
         .field("list_knightEnable", &EnemyArmyLevel::list_knightEnable)
@@ -24,7 +24,7 @@ void EnemyArmyLevel::reflect(engine::TypeBuilder<EnemyArmyLevel>& t) {
 void Troop::reflect(engine::TypeBuilder<Troop>& t) {
     t.field("isEnable", &Troop::isEnable)
         .field("deployableTroops", &Troop::deployableTroops)
-        .field("troopCosts", &Troop::troopCosts)
+        .field("troopCosts", &Troop::troopCosts, engine::NumberRange::nonNegative())
         .field("buttonImage", &Troop::buttonImage)
         .field("button", &Troop::button);
 }
@@ -34,7 +34,7 @@ void TroopSB::reflect(engine::TypeBuilder<TroopSB>& t) {
         .field("deployableKnights", &TroopSB::deployableKnights)
         .field("deployableEnemies", &TroopSB::deployableEnemies)
         .field("shopCosts", &TroopSB::shopCosts)
-        .field("troopCosts", &TroopSB::troopCosts)
+        .field("troopCosts", &TroopSB::troopCosts, engine::NumberRange::nonNegative())
         .field("buttonImage", &TroopSB::buttonImage)
         .field("button", &TroopSB::button);
 }
@@ -46,11 +46,11 @@ void LevelData::reflect(engine::TypeBuilder<LevelData>& t) {
         .field("armyToEdit", &LevelData::armyToEdit)
         .field("customEnemyImages", &LevelData::customEnemyImages)
         .field("customKnightImages", &LevelData::customKnightImages)
-        .field("list_enemyCosts", &LevelData::list_enemyCosts)
-        .field("list_knightCosts", &LevelData::list_knightCosts)
+        .field("list_enemyCosts", &LevelData::list_enemyCosts, engine::NumberRange::nonNegative())
+        .field("list_knightCosts", &LevelData::list_knightCosts, engine::NumberRange::nonNegative())
         .field("list_ShopCosts", &LevelData::list_ShopCosts)
         .field("customImages", &LevelData::customImages)
-        .field("spawnDelay", &LevelData::spawnDelay)
+        .field("spawnDelay", &LevelData::spawnDelay, engine::NumberRange::nonNegative(3600))
         .field("grid", &LevelData::grid)
         .field("buttonHighlight", &LevelData::buttonHighlight)
         .field("tileColor", &LevelData::tileColor)
@@ -59,12 +59,12 @@ void LevelData::reflect(engine::TypeBuilder<LevelData>& t) {
         .field("eraseButtonColor", &LevelData::eraseButtonColor)
         .field("selectedPanelColor", &LevelData::selectedPanelColor)
         .field("borderColor", &LevelData::borderColor)
-        .field("demoCharacterAlpha", &LevelData::demoCharacterAlpha)
-        .field("buttonEffectTime", &LevelData::buttonEffectTime)
-        .field("checkRange", &LevelData::checkRange)
-        .field("rotationStep", &LevelData::rotationStep)
-        .field("placeRange", &LevelData::placeRange)
-        .field("gridSize", &LevelData::gridSize)
+        .field("demoCharacterAlpha", &LevelData::demoCharacterAlpha, engine::NumberRange::between(0, 1))
+        .field("buttonEffectTime", &LevelData::buttonEffectTime, engine::NumberRange::nonNegative(3600))
+        .field("checkRange", &LevelData::checkRange, engine::NumberRange::nonNegative(1e4))
+        .field("rotationStep", &LevelData::rotationStep, engine::NumberRange::between(0, 360))
+        .field("placeRange", &LevelData::placeRange, engine::NumberRange::nonNegative(1e4))
+        .field("gridSize", &LevelData::gridSize, engine::NumberRange::between(0, 100))
         .field("snappingKey", &LevelData::snappingKey)
         .field("spreadUnits", &LevelData::spreadUnits)
         .afterLoad([](LevelData& d, const engine::Json&, engine::LoadContext& ctx) { return d.validate(ctx); });
@@ -100,7 +100,7 @@ bool LevelData::validate(engine::LoadContext& ctx) const {
         if (l.list_knightEnable.size() < knightCount)
             return tooShort(at + "/list_knightEnable", l.list_knightEnable.size(), knightCount, "the \"Knights\" folder");
         if (engine::content().buildIndexOf(l.scene) < 0) {
-            ctx.errorAt(at + "/scene", fmt::format("the scene \"{}\" is not in the build list", l.scene));
+            ctx.errorAt(at + "/scene", fmt::format("the scene \"{}\" is not in the build list", engine::oneLine(l.scene)));
             return false;
         }
     }

@@ -11,7 +11,8 @@ int templatesIn(const char* folder, std::string& why) {
     std::string skipped;
     const auto all = engine::content().loadAll<const engine::Template>(folder, &skipped);
     if (!skipped.empty()) {
-        why = fmt::format("the template \"{}\" failed to load, and the level data matches the {} folder by position", skipped, folder);
+        why = fmt::format("the template \"{}\" failed to load, and the level data matches the {} folder by position",
+                          engine::oneLine(skipped), folder);
         return -1;
     }
     return static_cast<int>(all.size());
@@ -19,12 +20,12 @@ int templatesIn(const char* folder, std::string& why) {
 
 }  // namespace
 
-std::string checkLevelDataAgainstFolders(const LevelData& data) {
+std::string checkLevelDataAgainstFolders(const LevelData& data, bool* brokenTemplate) {
     std::string why;
     const int knights = templatesIn("Knights", why);
-    if (knights < 0) return why;
-    const int enemies = templatesIn("Enemies", why);
-    if (enemies < 0) return why;
+    const int enemies = knights < 0 ? -1 : templatesIn("Enemies", why);
+    if (brokenTemplate) *brokenTemplate = knights < 0 || enemies < 0;
+    if (knights < 0 || enemies < 0) return why;
     auto sized = [](const char* list, size_t have, int want) {
         return static_cast<int>(have) == want
                    ? std::string()

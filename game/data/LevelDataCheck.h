@@ -10,6 +10,8 @@
 namespace Vexhold {
 
 // Empty when the level data and the unit folders agree, else one line saying why not.
-std::string checkLevelDataAgainstFolders(const LevelData& data);
+// `brokenTemplate` (when given) tells that the reason is a template whose own load error
+// was said already.
+std::string checkLevelDataAgainstFolders(const LevelData& data, bool* brokenTemplate = nullptr);
 
 }  // namespace Vexhold

@@ -65,7 +65,8 @@ void Menu::awake() {
 void Menu::start() {
     levelData = LevelData::load();
     if (!levelData) {
-        engine::log::error("Menu: the level table \"Level data\" is missing; the level select stays empty");
+        engine::log::write(engine::content().isBroken("Level data") ? engine::log::Level::Detail : engine::log::Level::Error,
+                           "Menu: the level table \"Level data\" is missing; the level select stays empty");
         if (engine::Object* s = levelSelect()) s->setActive(false);
         checkLeftRightButtons();
         return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `vexhold battle` refuses what it cannot set up, with one error line and exit code 2:
 # army files it cannot stand on the field, a unit folder that no longer matches the level
-# data, and content it cannot use. A broken file is one line at its source.
+# data, and content it cannot use. A broken file is one line at its source, and the only one.
 set -euo pipefail
 exe=$1; src=$2
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
@@ -37,19 +37,16 @@ cp -r "$src/content" "$tmp/content"
 echo '{' > "$tmp/content/resources/Knights/Archer.json"
 set +e; "$exe" battle --level 1 --content "$tmp/content" >"$tmp/out" 2>"$tmp/err"; rc=$?; set -e
 [ "$rc" -eq 2 ] && [ ! -s "$tmp/out" ] || { echo "broken Knights template: exit $rc"; cat "$tmp/err" "$tmp/out"; exit 1; }
-grep -q 'resources/Knights/Archer.json:2:' "$tmp/err" && grep -q 'Battle: the template "Knights/Archer" failed to load' "$tmp/err" \
-  && [ "$(grep -c . "$tmp/err")" -eq 2 ] || { echo "broken Knights template:"; cat "$tmp/err"; exit 1; }
+grep -q 'resources/Knights/Archer.json:2:' "$tmp/err" && [ "$(grep -c . "$tmp/err")" -eq 1 ] \
+  || { echo "broken Knights template:"; cat "$tmp/err"; exit 1; }
 
-# One empty sound: its own line, one line for each file that needs it, no flood.
+# One empty sound: its own line alone; the files that need it say so in the log only.
 cp "$src/content/resources/Knights/Archer.json" "$tmp/content/resources/Knights/Archer.json"
 : > "$tmp/content/resources/Sounds/run.wav"
 set +e; "$exe" battle --level 1 --content "$tmp/content" >"$tmp/out" 2>"$tmp/err"; rc=$?; set -e
 [ "$rc" -eq 2 ] || { echo "empty sound: exit $rc"; cat "$tmp/err"; exit 1; }
-[ "$(grep -c 'Sounds/run.wav' "$tmp/err")" -eq 1 ] || { echo "the sound is not one line:"; cat "$tmp/err"; exit 1; }
-[ "$(grep -c . "$tmp/err")" -le 20 ] || { echo "$(grep -c . "$tmp/err") lines for one broken file"; head -30 "$tmp/err"; exit 1; }
-if grep -v 'Sounds/run.wav' "$tmp/err" | grep -v 'failed to load' | grep -q .; then
-  echo "a line that does not say it follows from the broken file:"; cat "$tmp/err"; exit 1
-fi
+[ "$(grep -c . "$tmp/err")" -eq 1 ] && grep -q 'Sounds/run.wav' "$tmp/err" \
+  || { echo "the sound is not one line:"; cat "$tmp/err"; exit 1; }
 
 # A content folder without a build list is refused before anything runs.
 mkdir -p "$tmp/empty"

@@ -123,10 +123,16 @@ TEST_F(ContentTest, ABrokenFileIsOneLineAndItsDependentsSayTheyDependOnIt) {
     EXPECT_FALSE(content().loadAsset("Chain/two"));
     EXPECT_FALSE(content().loadAsset("Chain/missing"));
     EXPECT_TRUE(content().isBroken("Chain/broken"));
-    std::vector<std::string> errors;
-    for (auto& l : logs.lines)
+    std::vector<std::string> said, errors;
+    for (auto& l : logs.lines) {
+        if (l.level == log::Level::Error || l.level == log::Level::Detail) said.push_back(l.text);
         if (l.level == log::Level::Error) errors.push_back(l.text);
-    EXPECT_THAT(errors, ::testing::ElementsAre(
+    }
+    // Only the files at fault are errors; their dependents' lines go to the log alone.
+    EXPECT_THAT(errors, ::testing::ElementsAre(::testing::HasSubstr("resources/Chain/broken.json:4:"),
+                                               ::testing::HasSubstr("resources/Chain/also broken.json:2:"),
+                                               ::testing::HasSubstr("resources/Chain/missing.json:2:")));
+    EXPECT_THAT(said, ::testing::ElementsAre(
                             ::testing::HasSubstr("resources/Chain/broken.json:4:"),
                             ::testing::HasSubstr("resources/Chain/user.json:3: field 'components/0/ragdoll': depends on \"Chain/broken\", which failed to load"),
                             ::testing::HasSubstr("resources/Chain/also broken.json:2: field 'components/0/type': unknown component type"),

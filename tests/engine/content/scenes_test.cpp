@@ -85,7 +85,9 @@ TEST_F(Scenes, ReferenceToAnObjectOfTheSceneBeforeThatIsNotKeptIsALoadError) {
     EXPECT_FALSE(scenes::loadNow("Names the army"));
     EXPECT_TRUE(logs.containsError("scenes/Names the army.json:7: field 'objects/0/components/0/friendOutside': "
                                    "\"Army/Left\" belongs to the scene being left"));
-    EXPECT_TRUE(logs.containsError("Scene \"Names the army\" was not loaded"));
+    // The line above said why; this one follows it in the log alone.
+    EXPECT_TRUE(logs.contains("Scene \"Names the army\" was not loaded"));
+    EXPECT_FALSE(logs.containsError("Scene \"Names the army\" was not loaded"));
     // Refused as a whole: the running scene stays as it was.
     EXPECT_EQ(scenes::activeName(), "First");
     EXPECT_TRUE(left);

@@ -121,6 +121,9 @@ TEST_F(RenderContent, WavefrontFilesAreMirroredIntoTheLeftHandedWorld) {
     std::ofstream(file) << "v 0 0 0\nf 1 2 3\n";
     EXPECT_FALSE(Mesh::loadObj(file, error));
     EXPECT_EQ(error, "line 2: a face names a missing vertex");
+    std::ofstream(file) << "v 0 0 0\nv 1 0 0\nv 0 1e30 0\nf 1 2 3\n";
+    EXPECT_FALSE(Mesh::loadObj(file, error));
+    EXPECT_EQ(error, "line 3: a coordinate is out of range: expected numbers from -1000000 to 1000000");
     std::remove(file.c_str());
 }
 
@@ -134,6 +137,9 @@ TEST_F(RenderContent, BrokenMeshesAreRefusedWithTheReason) {
         {R"({"type": "Mesh", "vertices": [[0,0,0], [0,0,1], [1,0,0]], "indices": [0, 1]})", "2 indices do not make whole triangles"},
         {R"({"type": "Mesh", "vertices": [[0,0,0]], "normals": [[0,1,0], [0,1,0]], "indices": []})", "2 normals for 1 vertices"},
         {R"({"type": "Mesh", "vertices": [[0,0]], "indices": []})", "[x, y, z]"},
+        {R"({"type": "Mesh", "vertices": [[0,0,0], [0,0,1e12], [1,0,0]], "indices": [0, 1, 2]})",
+         "field 'vertices/1/2': 1000000000000 is out of range"},
+        {R"({"type": "Mesh", "vertices": [[0,0,0], [0,0,1], [1,0,0]], "indices": [0, 1, -1]})", "field 'indices/2': -1 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -68,7 +68,8 @@ TEST_F(DefaultArmy, KeepsTheRostersMixWithinTheGridAndTheBudget) {
 class Ending : public testing_support::BattleWorld {
 protected:
     Ending() {
-        ground();
+        // Walkable: a battle on a field with no walkable mesh is refused.
+        ground().getComponent<engine::BoxCollider>()->navStatic = true;
         nav = std::make_unique<engine::nav::NavigationSystem>(world);
         nav->rebuild();
     }
@@ -130,6 +131,40 @@ TEST_F(Ending, BothSidesFallingTogetherIsALostBattleNotADraw) {
     EXPECT_EQ(result->winner, "Enemy");
     EXPECT_EQ(result->end, "side gone");
 }
+
+// A field the armies cannot stand or walk on gives no result at all: one error line, and
+// `refused` instead of `finished`.
+struct FieldCase {
+    bool walkable;
+    Vec3 knightAt;
+    const char* line;
+};
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.line; }
+
+class FieldRefusal : public testing_support::BattleWorld, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldRefusal, GivesNoResultAndStandsNoUnit) {
+    const FieldCase& c = GetParam();
+    ground().getComponent<engine::BoxCollider>()->navStatic = c.walkable;
+    engine::nav::NavigationSystem nav(world);
+    nav.rebuild();
+    auto& b = world.createObject("Auto battle").addComponent<AutoBattle>();
+    b.army = {{"Militia", {4, 0, 0}}, {"Militia", c.knightAt}};
+    bool finished = false;
+    std::string refused;
+    b.finished = [&](const BattleResult&) { finished = true; };
+    b.refused = [&](const std::string& why) { refused = why; };
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(refused.empty());
+    EXPECT_TRUE(logs.contains(c.line));
+    EXPECT_EQ(world.countWithTag("Knight"), 0u) << "a unit of a refused army stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldRefusal,
+    ::testing::Values(FieldCase{false, {4, 0, 0}, "Battle: the field has no walkable mesh, so no unit could move; no battle is fought"},
+                      FieldCase{true, {500, 0, 0}, "Battle: no ground under (500.00, 0.00, 0.00) for the Knight \"Militia\"; no battle is fought"}));
 
 // The jitter moves the units by at most its radius, each by its own amount.
 TEST_F(Ending, JitterMovesEveryUnitWithinItsRadius) {

@@ -268,7 +268,10 @@ TEST_F(LevelSelect, EscapeClosesTheScreenOnTopFirst) {
 TEST_F(LevelSelect, ARefusedLevelTableLeavesAnEmptyLevelSelect) {
     Menu& m = build({"A", "Nowhere"}, 10);  // a scene that is not in the build
     EXPECT_TRUE(m.levelPanels.empty());
-    EXPECT_TRUE(logs.containsError("the level table \"Level data\" is missing"));
+    // The table's own line says why; the menu's follows it in the log only.
+    EXPECT_TRUE(logs.containsError("the scene \"Nowhere\" is not in the build list"));
+    EXPECT_TRUE(logs.contains("the level table \"Level data\" is missing"));
+    EXPECT_FALSE(logs.containsError("the level table \"Level data\" is missing"));
     EXPECT_FALSE(m.levelSelect()->activeSelf());
     EXPECT_FALSE(m.leftButton->activeSelf());
     EXPECT_FALSE(m.rightButton->activeSelf());
