@@ -50,7 +50,7 @@ mutated "resources/Level data.json" '"playerCoins": ' '"playerCoins": -'
 battle "field 'levels/0/playerCoins': "
 
 mutated "resources/Quality levels.json" '"shadowResolution": 512' '"shadowResolution": 1000000000000'
-battle "resources/Quality levels.json:7: field 'levels/0/shadowResolution': 1000000000000 is out of range"
+battle "resources/Quality levels.json:9: field 'levels/0/shadowResolution': 1000000000000 is out of range"
 
 # A menu without its level table still runs; the broken table is its one error line.
 mutated "resources/Level data.json" '"playerCoins": ' '"playerCoins": -'
