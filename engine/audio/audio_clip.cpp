@@ -1,12 +1,12 @@
 #include "engine/audio/audio_clip.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "engine/audio/clip_decoding.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/wav_encoding.h"
+#include "engine/core/files.h"
 
 namespace engine {
 
@@ -44,13 +44,12 @@ std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& file, std::str
         error = "a sound file must end in .wav or .ogg";
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
+    std::string text, why;
+    if (!files::readRegular(file, files::kMediaLimit, text, why)) {
+        error = "cannot be opened (it " + why + ")";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto clip = fromEncoded(std::move(bytes), encoding, error);
+    auto clip = fromEncoded(std::vector<uint8_t>(text.begin(), text.end()), encoding, error);
     if (clip) clip->name_ = std::filesystem::path(file).stem().string();
     return clip;
 }

@@ -38,6 +38,8 @@ std::string oneLine(std::string_view text) {
 }
 
 std::string JsonError::text() const {
+    // A file that could not be read at all has no place in it to name.
+    if (line <= 0) return fmt::format("{}: {}", file, message);
     return fmt::format("{}:{}:{}: {}", file, line, column, message);
 }
 

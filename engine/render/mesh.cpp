@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <tuple>
 #include <sstream>
 
+#include "engine/core/files.h"
 #include "engine/render/primitives.h"
 
 namespace engine {
@@ -65,11 +65,12 @@ bool Mesh::finish(std::string& error) {
 
 // Wavefront files are right-handed: x is mirrored and the faces turned to keep them outward.
 std::shared_ptr<Mesh> Mesh::loadObj(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot be read";
+    std::string text, why;
+    if (!files::readRegular(file, files::kMediaLimit, text, why)) {
+        error = "cannot be read (it " + why + ")";
         return nullptr;
     }
+    std::istringstream in(text);
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> tex;
     auto mesh = std::make_shared<Mesh>();

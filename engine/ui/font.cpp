@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -12,6 +11,7 @@
 #include <stb_truetype.h>
 
 #include "engine/content/content.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 namespace engine::ui {
@@ -49,13 +49,12 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string& e
 }
 
 std::shared_ptr<Font> Font::fromFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    std::string text, why;
+    if (!files::readRegular(file, files::kMediaLimit, text, why)) {
+        error = "cannot be read (it " + why + ")";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(std::move(bytes), error);
+    return fromBytes(std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
 float Font::ascent(float size) const { return impl_->ascent * impl_->scale(size); }

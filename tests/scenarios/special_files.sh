@@ -26,10 +26,10 @@ game "script $tmp/big.json: cannot be read (it is larger than 4 MB" --script "$t
 game "the log file $tmp/fifo cannot be written (it is not a regular file" --log "$tmp/fifo"
 game "the log file /dev/zero cannot be written (it is not a regular file" --log /dev/zero
 game "the log file $tmp/folder cannot be written" --log "$tmp/folder"
-refused "$tmp/fifo:0:0: cannot be read (it is not a regular file" battle --level 1 --army "$tmp/fifo"
+refused "$tmp/fifo: cannot be read (it is not a regular file" battle --level 1 --army "$tmp/fifo"
 refused "cannot be read (it is not a regular file" battle --level 1 --army /dev/zero
 refused "cannot be read (it is a directory, not a file)" battle --level 1 --army "$tmp/folder"
-refused "big.json:0:0: cannot be read (it is larger than 4 MB" battle --level 1 --army "$tmp/big.json"
+refused "big.json: cannot be read (it is larger than 4 MB" battle --level 1 --army "$tmp/big.json"
 
 # A FIFO with a reader waiting at its other end is refused as a log all the same.
 sleep 30 <"$tmp/fifo" & reader=$!
@@ -41,6 +41,6 @@ cp -r "$src/content" "$tmp/content"
 truncate -s 2G "$tmp/content/resources/Knights/Archer.json"
 set +e; timeout 20 "$exe" --headless --content "$tmp/content" --data-dir "$tmp/data" --frames 3 >"$tmp/out" 2>"$tmp/err"; rc=$?; set -e
 [ "$rc" -eq 2 ] || { echo "2 GB template: exit code $rc, wanted 2"; cat "$tmp/err"; exit 1; }
-[ "$(grep -c 'Knights/Archer.json' "$tmp/err")" -eq 1 ] && grep -q 'Archer.json:0:0: cannot be read (it is larger than 16 MB (it holds 2048 MB))' "$tmp/err" \
+[ "$(grep -c 'Knights/Archer.json' "$tmp/err")" -eq 1 ] && grep -q 'Archer.json: cannot be read (it is larger than 16 MB (it holds 2048 MB))' "$tmp/err" \
   || { echo "2 GB template:"; cat "$tmp/err"; exit 1; }
 echo "special files scenario passed"
