@@ -10,6 +10,7 @@
 
 #include "engine/app/driver.h"
 #include "engine/content/content.h"
+#include "engine/content/json.h"
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -80,7 +81,8 @@ bool parseWindowSize(const std::string& v, int& width, int& height) {
 
 ParseOutcome parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::string& message) {
     auto bad = [&](const std::string& why) {
-        message = fmt::format("vexhold: {}; try --help\n", why);
+        // An argument may hold a line break: the message stays one line all the same.
+        message = fmt::format("vexhold: {}; try --help\n", oneLine(why));
         return ParseOutcome::Error;
     };
     // Help and version are answered once every argument has been read: a bad one anywhere

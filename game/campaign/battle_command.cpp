@@ -69,8 +69,8 @@ enum class Parsed { Run, Answered, Error };
 // Reads the arguments after "battle". Help and version are answered (into `text`) only once
 // every argument has been read, so a bad one anywhere is an error even beside them.
 Parsed parse(const std::vector<std::string>& args, Options& o, std::string& text) {
-    auto bad = [&](std::string why) {
-        text = std::move(why);
+    auto bad = [&](const std::string& why) {
+        text = engine::oneLine(why);  // an argument may hold a line break
         return Parsed::Error;
     };
     bool haveLevel = false;

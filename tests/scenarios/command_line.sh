@@ -57,5 +57,14 @@ for option in $(grep -o '^  --[a-z-]*' "$tmp/battle-help"); do
   set +e; "$exe" battle "$option" 2>"$tmp/err" >/dev/null; set -e
   if grep -q "unknown argument" "$tmp/err"; then echo "vexhold battle does not know $option"; failed=1; fi
 done
+# An argument holding a line break is quoted with the break escaped: still one line.
+for argv in "--bo"$'\n'"gus" "battle --level x"$'\n'"y"; do
+  read -ra words <<<"${argv%%$'\n'*}"
+  words[-1]+=$'\n'"${argv#*$'\n'}"
+  set +e; "$exe" "${words[@]}" >/dev/null 2>"$tmp/err"; rc=$?; set -e
+  if [ "$rc" -ne 2 ] || [ "$(wc -l <"$tmp/err")" -ne 1 ] || ! grep -qF '\n' "$tmp/err"; then
+    echo "vexhold ${words[*]}: exit $rc, wanted 2 and one line with the break escaped"; sed 's/^/  err: /' "$tmp/err"; failed=1
+  fi
+done
 [ "$failed" -eq 0 ] || exit 1
 echo "command line scenario passed"
