@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "tests/support/quiet_store_test.h"
 #include "tests/support/temp_dir.h"
 
 using namespace engine;
@@ -18,13 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PrefsFolderTest : public ::testing::Test {
-protected:
-    PrefsFolderTest() { log::setConsole(false); }
-    ~PrefsFolderTest() override { log::setConsole(true); }
-    testing_support::TempDir dir;
-    log::Capture logs;
-};
+class PrefsFolderTest : public testing_support::QuietStoreTest {};
 
 unsigned modeOf(const fs::path& p) {
     struct stat st {};

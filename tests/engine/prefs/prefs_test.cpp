@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "tests/support/quiet_store_test.h"
 #include "tests/support/temp_dir.h"
 
 using namespace engine;
@@ -23,13 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PrefsTest : public ::testing::Test {
-protected:
-    PrefsTest() { log::setConsole(false); }
-    ~PrefsTest() override { log::setConsole(true); }
-    testing_support::TempDir dir;
-    log::Capture logs;
-};
+class PrefsTest : public testing_support::QuietStoreTest {};
 
 TEST_F(PrefsTest, AbsentKeysReadAsDefaultsAndTypesAreKept) {
     Prefs p;
