@@ -14,16 +14,20 @@ Every run has a fresh data folder and a time limit. A run counts as
   signal      killed by a signal (exit >= 128 or a negative return code)
   hang        still running at the time limit
   sanitizer   an AddressSanitizer/UndefinedBehaviorSanitizer/LeakSanitizer report
-  exit0-broken  exit 0 while the input was broken: for battles, a result line printed;
-              for scripts, a script that ran to its end. "Broken" is what the mutation
+  exit0-broken  exit 0 while the input was broken: for battles, a result line printed
+              (for content, only when the battle reads the file at all: the same battle
+              with the file made unparseable must fail); for scripts, a script that ran
+              to its end. "Broken" is what the mutation
               knows it made: invalid JSON, a value out of range or not finite, an unknown
               name, a special or oversized file. Mutations that keep the file valid and in
               range are "valid"; those whose validity depends on the field (a negative
               number, a deleted key that may be optional) are "doubtful" and never count.
   wrong-expect  a script whose `expect` was given a value it cannot equal, yet passed
   refused-valid  an army file the harness knows to be valid, refused
-  refusal>1   a refusal (exit neither 0 nor a crash) with more than one stderr line
-  refusal=0   a refusal that said nothing on stderr
+  refusal>1   a refusal (exit neither 0 nor a crash) of more than one line: more than one
+              error line, or a name whose raw line break splits the error line (the log
+              lines a script run also writes to stderr are not counted)
+  refusal=0   a refusal with no error line on stderr
 
 Each finding's input is saved under --findings with its command line and stderr, and the
 summary table at the end counts them per kind, with the findings grouped by the first
@@ -38,7 +42,6 @@ import argparse
 import collections
 import copy
 import json
-import math
 import os
 import random
 import re
@@ -397,7 +400,7 @@ class ContentKind:
         remove_path(target)
         shutil.copy2(self.src / m.rel, target)
 
-    def reads_file(self, run, m, scratch, exe, env):
+    def reads_file(self, run, m, scratch):
         """Whether the command reads the mutated file at all: the file made unparseable
         must make the same command fail. Remembered per file and command."""
         key = (m.rel, tuple(m.command))
@@ -716,7 +719,7 @@ class Campaign:
             os.killpg(proc.pid, signal.SIGKILL)
             out, err = proc.communicate()
         shutil.rmtree(data, ignore_errors=True)
-        return {"argv": argv, "rc": proc.returncode, "hung": hung, "seconds": time.monotonic() - start,
+        return {"argv": argv, "data": str(data), "rc": proc.returncode, "hung": hung, "seconds": time.monotonic() - start,
                 "stdout": out.decode("utf-8", "replace"), "stderr": err.decode("utf-8", "replace")}
 
     def judge(self, kind, m, res, probe):
@@ -752,6 +755,7 @@ class Campaign:
         return cats
 
     def save(self, kind, number, m, res, cats, scratch):
+        """Keeps a finding: the mutated input, a command.sh that runs it again, stderr."""
         folder = self.findings / kind.name / f"{number:06d}-{'+'.join(cats)}"
         folder.mkdir(parents=True, exist_ok=True)
         name = Path(m.rel).name if getattr(m, "rel", None) else "army.json"
@@ -759,27 +763,21 @@ class Campaign:
             (folder / (name + ".special")).write_text(m.special + "\n")
         else:
             write_mutant(m, folder / name)
-        argv = [a.replace(str(scratch), "$WORK") for a in res["argv"]]
+        # The run's own folders become ones the script makes.
+        argv = [a.replace(res["data"], "$WORK/data").replace(str(scratch), "$WORK") for a in res["argv"]]
         lines = ["#!/usr/bin/env bash", f"# {kind.name} run {number}, seed {self.args.seed}: {', '.join(cats)}",
-                 *[f"#   {n}" for n in m.notes], "set -u", "WORK=$(mktemp -d)"]
+                 *[f"#   {n}" for n in m.notes], "set -u", "WORK=$(mktemp -d); mkdir \"$WORK/data\""]
         if kind.name == "content":
             lines += [f'cp -r "{ROOT}/content" "$WORK/content"', f'rm -rf "$WORK/content/{m.rel}"']
             target = f'"$WORK/content/{m.rel}"'
         else:
             target = f'"$WORK/{name}"'
-        if m.special == "dir":
-            lines.append(f"mkdir {target}")
-        elif m.special == "fifo":
-            lines.append(f"mkfifo {target}")
-        elif m.special == "devzero":
-            lines.append(f"ln -s /dev/zero {target}")
-        else:
-            lines.append(f'cp "$(dirname "$0")/{name}" {target}')
-        lines.append("mkdir -p $WORK/data" if "{data}" in " ".join(m.command) else "")
-        data_dirs = [i for i, a in enumerate(res["argv"]) if "/data-" in a]
-        for i in data_dirs:
-            argv[i] = "$WORK/data"
-        lines.append(f"SDL_AUDIODRIVER=dummy VEXHOLD_NO_BROWSER=1 " + " ".join(quote(a) for a in argv))
+        lines.append({"dir": f"mkdir {target}", "fifo": f"mkfifo {target}",
+                      "devzero": f"ln -s /dev/zero {target}"}.get(m.special, f'cp "$(dirname "$0")/{name}" {target}'))
+        env = ["SDL_AUDIODRIVER=dummy", "VEXHOLD_NO_BROWSER=1"]
+        if self.sanitized:
+            env += [f"{k}={quote(self.env[k])}" for k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")]
+        lines.append(" ".join(env + [quote(a) for a in argv]))
         (folder / "command.sh").write_text("\n".join(lines) + "\n")
         (folder / "stderr.txt").write_text(res["stderr"][-200000:])
         (folder / "result.json").write_text(json.dumps({
@@ -807,7 +805,7 @@ class Campaign:
                 values = kind.place(m, scratch)
                 try:
                     res = self.run(m.command, values, scratch)
-                    probe = lambda: kind.reads_file(lambda c, v: self.run(c, v, scratch), m, scratch, self.exe, self.env)
+                    probe = lambda: kind.reads_file(lambda c, v: self.run(c, v, scratch), m, scratch)
                     cats = self.judge(kind, m, res, probe)
                     if cats:
                         self.save(kind, number, m, res, cats, scratch)
@@ -834,7 +832,11 @@ class Campaign:
 
 
 def quote(a):
-    return a if re.fullmatch(r"[\w./$=:+-]+", a) else "'" + a.replace("'", "'\\''") + "'"
+    if re.fullmatch(r"[\w./=:+-]+", a):
+        return a
+    if a.startswith("$WORK") and '"' not in a and "`" not in a:
+        return '"' + a + '"'  # the folder a saved command makes
+    return "'" + a.replace("'", "'\\''") + "'"
 
 
 ERROR_START = re.compile(r"^(error|fatal|vexhold( battle)?):", re.I)
