@@ -52,6 +52,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -518,7 +519,8 @@ class ArmyKind:
                 m.mark(VALID if shape == "3d" else BROKEN, f"position {u['position']!r}")
         else:
             army["extra"] = {"note": "not part of the format"}
-            units[0]["facing"] = 90 if isinstance(units[0], dict) else None
+            if isinstance(units[0], dict):
+                units[0]["facing"] = 90
             m.mark(VALID, "extra members")
         return army
 
@@ -801,7 +803,14 @@ class Campaign:
                 with self.lock:
                     number = next(counter)
                 rng = random.Random(f"{self.args.seed}:{kind.name}:{number}")
-                m = kind.make(rng)
+                try:
+                    m = kind.make(rng)
+                except Exception:  # the harness's own fault: say so and go on
+                    print(f"[{kind.name} {number}] the harness failed to make this input:\n"
+                          + traceback.format_exc(), file=sys.stderr, flush=True)
+                    with self.lock:
+                        stats["harness errors"] += 1
+                    continue
                 values = kind.place(m, scratch)
                 try:
                     res = self.run(m.command, values, scratch)
@@ -916,6 +925,9 @@ def main():
     print("\n" + "kind".ljust(9) + "".join(col.rjust(max(len(col) + 2, 8)) for col in COLUMNS))
     for name, (stats, _) in results.items():
         print(name.ljust(9) + "".join(str(stats[col]).rjust(max(len(col) + 2, 8)) for col in COLUMNS))
+    for name, (stats, _) in results.items():
+        if stats["harness errors"]:
+            print(f"{name}: {stats['harness errors']} inputs the harness failed to make (see stderr)")
     for name, (_, findings) in results.items():
         groups = collections.defaultdict(list)
         for cat, line, number, argv, lines in findings:
