@@ -215,10 +215,19 @@ def mutate_string(rng, s, where, m, is_name):
     return v
 
 
+def json_kind(v):
+    """The JSON type of a value: an int and a float are both numbers."""
+    if v is None:
+        return "null"
+    if isinstance(v, bool):
+        return "boolean"
+    return {int: "number", float: "number", str: "string", list: "array", dict: "object"}[type(v)]
+
+
 def retype(rng, x, where, m, klass):
     options = [None, True, "12", [x], {"value": x}, 7]
-    v = rng.choice([o for o in options if type(o) is not type(x)])
-    m.mark(klass, f"{where}: type {type(x).__name__} -> {type(v).__name__}")
+    v = rng.choice([o for o in options if json_kind(o) != json_kind(x)])
+    m.mark(klass, f"{where}: {json_kind(x)} -> {json_kind(v)}")
     return v
 
 
@@ -593,15 +602,15 @@ class ScriptKind:
         elif r < 0.12:
             mutate_text(rng, self.texts[src], m, parse=self.parse_script)
         else:
-            for _ in range(rng.choice([1, 1, 2])):
-                self.mutate_lines(rng, lines, steps, m)
+            # Each mutation on a line of its own, so that a second cannot undo the first.
+            for i in rng.sample(steps, min(len(steps), rng.choice([1, 1, 2]))):
+                self.mutate_line(rng, lines, i, steps, m)
             m.text = "\n".join(lines) + "\n"
         m.command = ["--headless", "--data-dir", "{data}", *self.options(src), "--script", "{input}"]
         m.battle = False
         return m
 
-    def mutate_lines(self, rng, lines, steps, m):
-        i = rng.choice(steps)
+    def mutate_line(self, rng, lines, i, steps, m):
         where = f"line {i + 1}"
         r = rng.random()
         if r < 0.12:
@@ -637,11 +646,14 @@ class ScriptKind:
             if rng.random() < 0.5 and self.falsify(step, m, where):
                 lines[i] = json.dumps(step)
                 return
-        keys = [k for k in step if k != "do"]
+        # In {"do": "expect", "scene": "", "equals": "Menu"} the member "scene" only says
+        # what is compared; its value may rightly go unread.
+        selector = step.get("do") == "expect" and "equals" in step
         step = mutate_tree(
             rng, step, m,
-            is_name=lambda p, s: p == ("do",) or (p == ("scene",) and step.get("do") in ("load", "expect")),
-            retype_class=lambda p: BROKEN if p[0] in keys or p == ("do",) else DOUBTFUL,
+            is_name=lambda p, s: p == ("do",) or (p == ("scene",) and step.get("do") == "load"
+                                                   or p == ("scene",) and step.get("do") == "expect" and not selector),
+            retype_class=lambda p: DOUBTFUL if selector and len(p) == 1 and p[0] != "equals" else BROKEN,
             delete_class=lambda p: BROKEN if p == ("do",) else DOUBTFUL)
         lines[i] = json.dumps(step, allow_nan=True)
 
@@ -746,7 +758,7 @@ class Campaign:
             elif not err_lines:
                 cats.append("refusal=0")
             return cats
-        if m.expect_wrong and m.klass != BROKEN:
+        if m.expect_wrong and m.klass == VALID:
             cats.append("wrong-expect")
         if m.klass == BROKEN:
             if m.battle and '"winner"' in res["stdout"]:
@@ -826,7 +838,8 @@ class Campaign:
                     stats["refusals"] += bool(res.get("refusal"))
                     for c in cats:
                         stats[c] += 1
-                        findings.append((c, headline(res["stderr"]), number, res["argv"], len(refusal_lines(res["stderr"]))))
+                        refusal = refusal_lines(res["stderr"]) or [""]
+                        findings.append((c, headline(res["stderr"]), number, res["argv"], len(refusal), refusal[-1]))
                     if self.args.verbose or cats:
                         print(f"[{kind.name} {number}] {m.klass} rc={res['rc']}{' HANG' if res['hung'] else ''}"
                               f" {','.join(cats) or '-'}: {'; '.join(m.notes)[:160]}", flush=True)
@@ -904,6 +917,7 @@ def main():
     ap.add_argument("--findings", default="mutate-findings", help="folder the findings go to")
     ap.add_argument("--sanitizer", choices=["auto", "on", "off"], default="auto",
                     help="expect sanitizer reports (auto: when the executable's path names asan)")
+    ap.add_argument("--groups", type=int, default=15, help="causes listed per kind in the summary")
     ap.add_argument("--verbose", action="store_true", help="print every run, not only findings")
     args = ap.parse_args()
     if not os.access(args.exe, os.X_OK):
@@ -930,16 +944,22 @@ def main():
             print(f"{name}: {stats['harness errors']} inputs the harness failed to make (see stderr)")
     for name, (_, findings) in results.items():
         groups = collections.defaultdict(list)
-        for cat, line, number, argv, lines in findings:
-            groups[(cat, cause(line))].append((number, line, argv, lines))
+        for cat, line, number, argv, lines, last in findings:
+            # A multi-line refusal is grouped by how it ends: the same chain of errors
+            # follows from many first errors.
+            groups[(cat, cause(last if cat == "refusal>1" else line))].append((number, line, argv, lines, last))
         if not groups:
             continue
         print(f"\n{name} findings by cause (category, count, first stderr line, a command):")
-        for (cat, _), runs in sorted(groups.items(), key=lambda kv: -len(kv[1])):
-            number, line, argv, lines = runs[0]
-            size = f" ({lines} refusal lines)" if cat == "refusal>1" else ""
-            print(f"  {cat:13} {len(runs):4}  {line[:150]}{size}")
+        ordered = sorted(groups.items(), key=lambda kv: -len(kv[1]))
+        for (cat, _), runs in ordered[:args.groups]:
+            number, line, argv, lines, last = runs[0]
+            print(f"  {cat:13} {len(runs):4}  {line[:150]}")
+            if cat == "refusal>1":
+                print(f"                      ... {lines} lines, the last: {last[:130]}")
             print(f"                      run {number}: {' '.join(quote(a) for a in argv)[:200]}")
+        if len(ordered) > args.groups:
+            print(f"  ... and {len(ordered) - args.groups} more causes")
     print(f"\nfindings in {Path(args.findings).resolve()}")
 
 
