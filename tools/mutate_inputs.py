@@ -553,6 +553,7 @@ class ScriptKind:
     def __init__(self, scenarios):
         self.scripts = sorted(scenarios.glob("*.steps"))
         self.texts = {p: p.read_text() for p in self.scripts}
+        self.usual_lines = set()
 
     @staticmethod
     def options(script):
@@ -569,6 +570,9 @@ class ScriptKind:
                                {}, scratch)
             if res["rc"] == 0:
                 kept.append(script)
+                # Error lines the script's own run prints ("The ad failed to be shown.")
+                # are no part of a refusal.
+                self.usual_lines.update(refusal_lines(res["stderr"]))
             else:
                 print(f"  {script.name}: left out, it fails unmutated: {headline(res['stderr'])[:120]}")
         shutil.rmtree(scratch, ignore_errors=True)
@@ -748,7 +752,8 @@ class Campaign:
             cats.append("signal")
         if cats:
             return cats
-        err_lines = refusal_lines(err)
+        usual = getattr(kind, "usual_lines", set())
+        err_lines = [line for line in refusal_lines(err) if line not in usual]
         if rc != 0:
             res["refusal"] = True
             if kind.name == "army" and m.klass == VALID:
