@@ -66,6 +66,10 @@ bool stepAds(const Json& s, Driver& d) {
     }
     const Json state = stateOf(*n);
     if (s.contains("expect")) {
+        if (!s["expect"].is_object() || s["expect"].empty()) {
+            d.fail(fmt::format("ads: \"expect\" must name the states it checks, not {}", s["expect"].dump()));
+            return false;
+        }
         for (auto& [key, want] : s["expect"].items()) {
             if (!state.contains(key)) {
                 d.fail(fmt::format("ads: no state \"{}\"", key));

@@ -66,8 +66,8 @@ bool Driver::loadText(const std::string& text, const std::string& name, std::str
     return true;
 }
 
-void Driver::fail(const std::string& message) {
-    log::error(fmt::format("{}:{}: {}", name_, currentLine_, oneLine(message)));
+void Driver::fail(const std::string& message, log::Level level) {
+    log::write(level, fmt::format("{}:{}: {}", name_, currentLine_, oneLine(message)));
     exitCode_ = 1;
     done_ = true;
 }
@@ -257,7 +257,8 @@ bool sameValue(const Json& a, const Json& b, double tol) {
 bool stepLoad(const Json& s, Driver& d) {
     const std::string name = s.value("scene", std::string());
     if (!scenes::loadNow(name)) {
-        d.fail(fmt::format("scene \"{}\" could not be loaded", name));
+        // The scene loader has said why in its own line; the script's place goes to the log.
+        d.fail(fmt::format("scene \"{}\" could not be loaded", name), log::Level::Detail);
         return false;
     }
     return true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/content/json.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -43,7 +44,8 @@ public:
     int exitCode() const { return exitCode_; }
 
     // For step handlers.
-    void fail(const std::string& message);
+    // Ends the script with exit code 1; `level` is Detail where another line has said why.
+    void fail(const std::string& message, log::Level level = log::Level::Error);
     void waitFrames(long n) { framesLeft_ = n; }
     void waitGameSeconds(double s);
     void print(const Json& line);

@@ -17,6 +17,7 @@ struct Member {
     const char* name;
     Kind kind;
     double lo = 0, hi = 0;  // numbers only
+    bool required = false;
 };
 
 const std::map<std::string, std::vector<Member>>& schemas() {
@@ -25,7 +26,7 @@ const std::map<std::string, std::vector<Member>>& schemas() {
         {"frames", {{"n", Kind::Integer, 0, 10'000'000}}},
         {"seconds", {{"s", Kind::Number, 0, 1'000'000}}},
         {"quit", {{"code", Kind::Integer, 0, 255}}},
-        {"load", {{"scene", Kind::String}}},
+        {"load", {{"scene", Kind::String, 0, 0, true}}},
         {"call", {{"path", Kind::String}, {"component", Kind::String}, {"method", Kind::String}, {"arg", Kind::Any}}},
         {"setPref",
          {{"key", Kind::String},
@@ -106,9 +107,13 @@ std::string checkDriverStep(const std::string& what, const Json& step) {
         return false;
     };
     if (it != schemas().end()) {
-        for (const Member& m : it->second)
-            if (step.contains(m.name))
+        for (const Member& m : it->second) {
+            if (step.contains(m.name)) {
                 if (auto e = checkMember(what, m, step[m.name]); !e.empty()) return e;
+            } else if (m.required) {
+                return fmt::format("{}: \"{}\" is missing", what, m.name);
+            }
+        }
         if (what == "call" && step.contains("arg") && step["arg"].is_object() && step["arg"].contains("object") &&
             !step["arg"]["object"].is_string())
             return fmt::format("call: \"arg\".\"object\" must be an object path, not {}", step["arg"]["object"].dump());
