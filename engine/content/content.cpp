@@ -45,22 +45,27 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
     }
     root_ = dir;
     index_.clear();
-    outside_.clear();
+    unreadable_.clear();
     clearCache();
     const fs::path res = fs::path(dir) / "resources";
     if (fs::is_directory(res, ec)) {
         const fs::path inside = fs::weakly_canonical(res, ec);
         for (auto it = fs::recursive_directory_iterator(res, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
-            if (!it->is_regular_file(ec)) continue;
+            if (it->is_directory(ec)) continue;
             // By the names in the folder: fs::relative would follow links to where they lead.
             const fs::path rel = it->path().lexically_relative(res);
             std::string key = rel.parent_path().empty() ? rel.stem().string() : (rel.parent_path() / rel.stem()).generic_string();
             const std::string ext = it->path().extension().string();
             if (ext == ".txt" || ext == ".md") continue;  // notes and licences beside the assets
-            // A link to a file elsewhere is never read; loading it says why.
+            const std::string shown = it->path().lexically_relative(dir).generic_string();
+            // A link to a file elsewhere, or a FIFO or device, is never read; loading it says why.
+            if (!it->is_regular_file(ec)) {
+                unreadable_.emplace(key, shown + " is not a regular file (a device, FIFO or socket); it is not read");
+                continue;
+            }
             if (!isWithin(it->path(), inside)) {
-                outside_.emplace(key, it->path().string());
+                unreadable_.emplace(key, shown + " leads outside the content folder; it is not read");
                 continue;
             }
             index_.emplace(key, it->path().string());
@@ -100,7 +105,8 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
 
 void Content::registerFileType(const std::string& extension, FileLoader loader) { fileLoaders_[extension] = std::move(loader); }
 
-bool Content::exists(std::string_view p) const { return index_.find(p) != index_.end(); }
+// A file that is there but never read still exists: loading it says why it is not read.
+bool Content::exists(std::string_view p) const { return index_.find(p) != index_.end() || unreadable_.find(p) != unreadable_.end(); }
 
 std::string Content::fileOf(std::string_view p) const {
     auto it = index_.find(p);
@@ -111,13 +117,18 @@ std::vector<std::string> Content::list(std::string_view folder) const {
     std::vector<std::string> out;
     std::string prefix(folder);
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (auto it = index_.lower_bound(prefix); it != index_.end(); ++it) {
-        if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-        if (it->first.find('/', prefix.size()) != std::string::npos) continue;  // deeper folders
-        out.push_back(it->first);
-    }
-    // std::map already orders by bytes of the whole path; within one folder that is the
-    // byte order of the names.
+    auto gather = [&](const auto& names) {
+        for (auto it = names.lower_bound(prefix); it != names.end(); ++it) {
+            if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+            if (it->first.find('/', prefix.size()) != std::string::npos) continue;  // deeper folders
+            out.push_back(it->first);
+        }
+    };
+    // Files that are never read are listed too, so that loading them says why.
+    gather(index_);
+    gather(unreadable_);
+    // Byte order of the whole path; within one folder that is the byte order of the names.
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -134,9 +145,8 @@ std::shared_ptr<Asset> Content::loadAsset(std::string_view contentPath) {
     auto it = index_.find(contentPath);
     if (it == index_.end()) {
         failed_[key] = true;
-        if (auto out = outside_.find(contentPath); out != outside_.end()) {
-            log::error(oneLine(fmt::format("{} leads outside the content folder; it is not read",
-                                           fs::path(out->second).lexically_relative(root_).generic_string())));
+        if (auto why = unreadable_.find(contentPath); why != unreadable_.end()) {
+            log::error(oneLine(why->second));
             broken_.insert(key);
         }
         return nullptr;

@@ -91,7 +91,9 @@ private:
     std::shared_ptr<Asset> readJsonAsset(const JsonDocument& doc, const std::string& contentPath, LoadContext& ctx);
     std::string root_;
     std::map<std::string, std::string, std::less<>> index_;  // content path -> file
-    std::map<std::string, std::string, std::less<>> outside_;  // links that lead out of the folder
+    // Entries that are never read, and why: links that lead out of the folder, FIFOs and
+    // devices where a file should be.
+    std::map<std::string, std::string, std::less<>> unreadable_;
     std::map<std::string, FileLoader> fileLoaders_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
     std::map<std::string, bool, std::less<>> failed_;

@@ -94,6 +94,14 @@ mv "$tmp/c/$ground" "$tmp/elsewhere.json"; ln -s "$tmp/elsewhere.json" "$tmp/c/$
 battle "resources/Battlefield/Ground.json leads outside the content folder; it is not read"
 scene "resources/Battlefield/Ground.json leads outside the content folder; it is not read"
 
+# A FIFO where a content file should be is never opened: not a template of a folder, not
+# an asset the battle or the settings look for, not one that others refer to.
+for file in "resources/Knights/Archer.json" "resources/Quality levels.json" "resources/Effects/Arrow impact.json"; do
+  mutated $ground '"heights":[0.0' '"heights":[0.0'
+  rm "$tmp/c/$file"; mkfifo "$tmp/c/$file"
+  battle "$file is not a regular file (a device, FIFO or socket); it is not read" 20
+done
+
 # A field the armies cannot stand or walk on is no battle.
 mutated $ground '"position":[-80.0,0,-60.0]' '"position":[920.0,0,940.0]'
 battle "Battle: 8 of the 8 Enemy units of level 2 have no ground under their cells; no battle is fought"
