@@ -232,7 +232,7 @@ def retype(rng, x, where, m, klass):
 
 
 def mutate_tree(rng, tree, m, *, is_name, retype_class, delete_class,
-                number_class=default_number_class, repeat_class=lambda path: DOUBTFUL, skip=()):
+                number_class=default_number_class, repeat_class=lambda path, length: DOUBTFUL, skip=()):
     """One value mutation somewhere in tree (in place unless the root is replaced)."""
     all_nodes = [(p, v) for p, v in nodes(tree) if p and not any(p[:len(s)] == s for s in skip)]
     if not all_nodes:
@@ -257,7 +257,7 @@ def mutate_tree(rng, tree, m, *, is_name, retype_class, delete_class,
     elif isinstance(value, list) and value:
         # Repeat the array's items: the same values, more of them.
         set_at(tree, path, value * 3)
-        m.mark(repeat_class(path), f"{where}: array of {len(value)} repeated to {len(value) * 3}")
+        m.mark(repeat_class(path, len(value) * 3), f"{where}: array of {len(value)} repeated to {len(value) * 3}")
     else:
         set_at(tree, path, retype(rng, value, where, m, retype_class(path)))
     return tree
@@ -454,9 +454,9 @@ class ArmyKind:
             return BROKEN if abs(new) > FIELD_EDGE else VALID
         return VALID  # an extra member's number is not read
 
-    def repeat_class(self, path):
-        # A position of six numbers, or a longer list of units.
-        return BROKEN if self.in_format(path) and path[-1] == "position" else VALID
+    def repeat_class(self, path, length):
+        # A position is [x, z] or [x, y, z]; a longer list of units is still an army.
+        return BROKEN if self.in_format(path) and path[-1] == "position" and length not in (2, 3) else VALID
 
     def is_name(self, path, s):
         return path and path[-1] == "unit"
