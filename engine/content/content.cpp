@@ -87,6 +87,11 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
                 } else if (const std::string name = list[i].get<std::string>(); !isContentName(name)) {
                     log::error(fmt::format("{}: \"{}\" is not a scene name: a name stays inside the scenes folder", at, oneLine(name)));
                     buildListBroken_ = true;
+                } else if (!fs::is_regular_file(fs::path(dir) / "scenes" / (name + ".json"), ec)) {
+                    // Every scene the list names is there: a missing one is a broken tree,
+                    // whichever scene a run happens to load.
+                    log::error(fmt::format("{}: there is no scene file scenes/{}.json", at, oneLine(name)));
+                    buildListBroken_ = true;
                 } else {
                     buildList_.push_back(name);
                 }

@@ -87,6 +87,8 @@ battle "scenes/build.json:3: field 'scenes/1': \"../../../../../..$tmp/x\" is no
 scene "scenes/build.json:3: field 'scenes/1': \"../../../../../..$tmp/x\" is not a scene name"
 mutated scenes/build.json '"Menu",' '"Menu", 7,'
 scene "scenes/build.json:3: field 'scenes/1': expected a scene name"
+mutated scenes/build.json '"Menu",' '"No such Menu",'
+battle "scenes/build.json:3: field 'scenes/0': there is no scene file scenes/No such Menu.json"
 
 # A file of the content that links to one elsewhere is not read.
 mutated $ground '"heights":[0.0' '"heights":[0.0'
