@@ -658,8 +658,17 @@ class ScriptKind:
             is_name=lambda p, s: p == ("do",) or (p == ("scene",) and step.get("do") == "load"
                                                    or p == ("scene",) and step.get("do") == "expect" and not selector),
             retype_class=lambda p: DOUBTFUL if selector and len(p) == 1 and p[0] != "equals" else BROKEN,
+            number_class=self.number_class,
             delete_class=lambda p: BROKEN if p == ("do",) else DOUBTFUL)
         lines[i] = json.dumps(step, allow_nan=True)
+
+    @staticmethod
+    def number_class(path, old, new, why):
+        """A script takes any number up to the driver's limit (1e9): a pointer far outside
+        the window is a step that touches nothing, not a broken one."""
+        if why == "huge" and abs(new) <= 1e9:
+            return DOUBTFUL
+        return default_number_class(path, old, new, why)
 
     @staticmethod
     def falsify(step, m, where):
