@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "game/campaign/CharacterPlacement.h"
+#include "game/campaign/army_position.h"
 #include "game/data/GLOBAL_VALUE.h"
 
 namespace fs = std::filesystem;
@@ -69,19 +70,24 @@ int CharacterPlacement::loadArmy(const std::string& file) {
         const engine::Json& u = j["units"][i];
         const std::string where = fmt::format("{}:{}: field 'units/{}'", file, doc->lineOf("/units/" + std::to_string(i)), i);
         const engine::Json p = u.is_object() ? u.value("position", engine::Json()) : engine::Json();
-        if (!u.is_object() || !u.contains("unit") || !u["unit"].is_string() || !p.is_array() || p.size() < 2 ||
-            !p[0].is_number() || !p.back().is_number()) {
+        float x = 0, z = 0;
+        const ArmyPosition at = readArmyPosition(p, x, z);
+        if (!u.is_object() || !u.contains("unit") || !u["unit"].is_string() || at == ArmyPosition::NotAPosition) {
             engine::log::error(where + ": expected {\"unit\": name, \"position\": [x, z]}");
+            continue;
+        }
+        if (at == ArmyPosition::OffTheField) {
+            engine::log::error(fmt::format("{}: the position {} is not on the field", where, p.dump()));
             continue;
         }
         const std::string name = u["unit"].get<std::string>();
         const auto row = std::find(names.begin(), names.end(), name);
         if (name.empty() || row == names.end()) {
-            engine::log::error(fmt::format("{}: \"{}\" is not on this level's roster", where, name));
+            engine::log::error(fmt::format("{}: \"{}\" is not on this level's roster", where, engine::oneLine(name)));
             continue;
         }
         engine::physics::RaycastHit hit;
-        const Vec3 probe{p[0].get<float>(), gridCenter.y + 100, p.back().get<float>()};
+        const Vec3 probe{x, gridCenter.y + 100, z};
         if (!engine::physics::raycast(probe, engine::vec::down, hit)) {
             engine::log::error(fmt::format("{}: no ground under {}", where, engine::toString(probe)));
             continue;

@@ -24,6 +24,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/particle_system.h"
 #include "game/campaign/AutoBattle.h"
+#include "game/campaign/army_position.h"
 #include "game/data/LevelData.h"
 #include "game/data/LevelDataCheck.h"
 #include "game/register_types.h"
@@ -128,9 +129,6 @@ bool isUnitName(const std::string& n) {
     return true;
 }
 
-// Positions are meters on the field; anything this far out is no position at all.
-constexpr double kFarthestPosition = 1e6;
-
 bool readArmy(const std::string& path, std::vector<ArmyEntry>& army, std::vector<int>& lines, std::string& error) {
     // The path as the messages show it: a line break in it stays on their one line.
     const std::string file = engine::oneLine(path);
@@ -153,12 +151,14 @@ bool readArmy(const std::string& path, std::vector<ArmyEntry>& army, std::vector
                                        engine::oneLine(name)),
                    false;
         const engine::Json& p = u.value("position", engine::Json());
-        if (!p.is_array() || (p.size() != 2 && p.size() != 3) || !p[0].is_number() || !p.back().is_number())
-            return error = where + ": expected a position [x, z]", false;
-        const double x = p[0].get<double>(), z = p.back().get<double>();
-        if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > kFarthestPosition || std::fabs(z) > kFarthestPosition)
-            return error = fmt::format("{}: the position {} is not on the field", where, p.dump()), false;
-        army.push_back({name, {static_cast<float>(x), 0, static_cast<float>(z)}});
+        float x = 0, z = 0;
+        switch (readArmyPosition(p, x, z)) {
+            case ArmyPosition::NotAPosition: return error = where + ": expected a position [x, z]", false;
+            case ArmyPosition::OffTheField:
+                return error = fmt::format("{}: the position {} is not on the field", where, p.dump()), false;
+            case ArmyPosition::Ok: break;
+        }
+        army.push_back({name, {x, 0, z}});
         lines.push_back(line);
     }
     return true;

@@ -25,6 +25,11 @@ army '{"units": [{"unit": "Swordsman", "position": [21, 1]},
 refused "army.json:2: field 'units/1': no ground under the position [900, 900]" --level 1 --army "$tmp/army.json"
 army '{"units": [{"unit": "Swordsman", "position": [1e39, 0]}]}'
 refused "field 'units/0': the position [1e+39,0] is not on the field" --level 1 --army "$tmp/army.json"
+# The height of [x, y, z] is the ground's, but it must still be a number on the field.
+army '{"units": [{"unit": "Swordsman", "position": [21, 2147483648, 1]}]}'
+refused "field 'units/0': the position [21,2147483648,1] is not on the field" --level 1 --army "$tmp/army.json"
+army '{"units": [{"unit": "Swordsman", "position": [21, {"y": 0}, 1]}]}'
+refused "field 'units/0': expected a position [x, z]" --level 1 --army "$tmp/army.json"
 army '{"units": []}'
 refused "the army has no units" --level 1 --army "$tmp/army.json"
 { printf '{"units": ['; for i in $(seq 2 20000); do printf '{"unit": "Militia", "position": [21, 1]},'; done
