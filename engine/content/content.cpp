@@ -52,13 +52,20 @@ bool Content::setRoot(const std::string& dir, std::string* error) {
         const fs::path inside = fs::weakly_canonical(res, ec);
         for (auto it = fs::recursive_directory_iterator(res, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
-            if (it->is_directory(ec)) continue;
+            const bool folder = it->is_directory(ec);
+            // A folder is content only when it is named like a file ("Arrow impact.json"):
+            // where a file was meant, loading it says why it is not read.
+            if (folder && it->path().extension().empty()) continue;
             // By the names in the folder: fs::relative would follow links to where they lead.
             const fs::path rel = it->path().lexically_relative(res);
             std::string key = rel.parent_path().empty() ? rel.stem().string() : (rel.parent_path() / rel.stem()).generic_string();
             const std::string ext = it->path().extension().string();
             if (ext == ".txt" || ext == ".md") continue;  // notes and licences beside the assets
             const std::string shown = it->path().lexically_relative(dir).generic_string();
+            if (folder) {
+                unreadable_.emplace(key, shown + " is a folder, not a file; it is not read");
+                continue;
+            }
             // A link to a file elsewhere, or a FIFO or device, is never read; loading it says why.
             if (!it->is_regular_file(ec)) {
                 unreadable_.emplace(key, shown + " is not a regular file (a device, FIFO or socket); it is not read");

@@ -103,6 +103,9 @@ for file in "resources/Knights/Archer.json" "resources/Quality levels.json" "res
   rm "$tmp/c/$file"; mkfifo "$tmp/c/$file"
   battle "$file is not a regular file (a device, FIFO or socket); it is not read" 20
 done
+mutated $ground '"heights":[0.0' '"heights":[0.0'
+rm "$tmp/c/resources/Effects/Arrow impact.json"; mkdir "$tmp/c/resources/Effects/Arrow impact.json"
+scene "resources/Effects/Arrow impact.json is a folder, not a file; it is not read" Menu
 
 # A field the armies cannot stand or walk on is no battle.
 mutated $ground '"position":[-80.0,0,-60.0]' '"position":[920.0,0,940.0]'
