@@ -218,14 +218,14 @@ std::shared_ptr<Asset> Content::readJsonAsset(const JsonDocument& doc, const std
     const std::string type = j["type"].get<std::string>();
     if (type == "Template") {
         auto t = std::make_shared<Template>();
-        Json spec = j;
-        spec.erase("type");
+        Json recipe = j;
+        recipe.erase("type");
         ctx.resolveObject = [&t](const std::string& path) -> Object* {
             if (!t->root) return nullptr;
             if (path.empty() || path == ".") return t->root.get();
             return t->root->findChild(path);
         };
-        t->root = buildObject(spec, ctx);
+        t->root = buildObject(recipe, ctx);
         if (t->root) ctx.runFixups();
         if (!ctx.ok() || !t->root) return nullptr;
         if (!j.contains("name")) t->root->setName(fs::path(contentPath).filename().string());

@@ -110,10 +110,10 @@ bool isContentName(std::string_view name);
 // True when `file`, with its links followed, lies inside `folder` (a canonical path).
 bool isWithin(const std::filesystem::path& file, const std::filesystem::path& folder);
 
-// Builds the object tree described by a JSON object spec (name, tag, layer, active,
+// Builds the object tree described by a JSON object recipe (name, tag, layer, active,
 // position, rotation, scale, components, children, template), off-line: no callbacks run.
 // References are resolved by LoadContext::resolveObject once the caller runs the fixups.
-std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx);
+std::unique_ptr<Object> buildObject(const Json& recipe, LoadContext& ctx);
 
 // A deep copy of `original` (off-line) whose inner references point into the copy.
 std::unique_ptr<Object> cloneTree(const Object& original, CopyContext& ctx);

@@ -1,4 +1,4 @@
-// Object trees from JSON specs, deep copies of trees, and instantiation.
+// Object trees from JSON recipes, deep copies of trees, and instantiation.
 #include <fmt/format.h>
 
 #include "engine/content/content.h"
@@ -9,24 +9,24 @@ namespace engine {
 
 namespace {
 
-bool readComponent(Object& o, const Json& spec, LoadContext& ctx) {
-    if (!spec.is_object()) {
+bool readComponent(Object& o, const Json& recipe, LoadContext& ctx) {
+    if (!recipe.is_object()) {
         ctx.error("expected a component object");
         return false;
     }
-    if (!spec.contains("type") || !spec["type"].is_string()) {
+    if (!recipe.contains("type") || !recipe["type"].is_string()) {
         LoadContext::Scope s(ctx, "type");
         ctx.error("expected the component's \"type\"");
         return false;
     }
-    const std::string type = spec["type"].get<std::string>();
+    const std::string type = recipe["type"].get<std::string>();
     const TypeInfo* info = registry().find(type);
     if (!info || info->kind != TypeKind::Component) {
         LoadContext::Scope s(ctx, "type");
         ctx.error(fmt::format("unknown component type \"{}\"", type));
         return false;
     }
-    // On an object made from a template, a component spec of a type the object already
+    // On an object made from a template, a component recipe of a type the object already
     // has changes that component instead of adding a second one.
     Component* c = nullptr;
     for (auto& existing : o.components())
@@ -34,9 +34,9 @@ bool readComponent(Object& o, const Json& spec, LoadContext& ctx) {
             c = existing.get();
             break;
         }
-    if (!c || spec.value("add", false)) c = registry().addComponent(o, *info);
+    if (!c || recipe.value("add", false)) c = registry().addComponent(o, *info);
     bool ok = true;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = recipe.begin(); it != recipe.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "add") continue;
         LoadContext::Scope s(ctx, key);
@@ -62,12 +62,12 @@ bool readComponent(Object& o, const Json& spec, LoadContext& ctx) {
 }
 
 template <class T>
-bool readValue(const Json& spec, const char* key, T& out, LoadContext& ctx, const NumberRange* range = nullptr) {
-    if (!spec.contains(key)) return true;
+bool readValue(const Json& recipe, const char* key, T& out, LoadContext& ctx, const NumberRange* range = nullptr) {
+    if (!recipe.contains(key)) return true;
     LoadContext::Scope s(ctx, key);
     const NumberRange* outer = ctx.range;
     ctx.range = range;
-    const bool ok = FieldTraits<T>::load(out, spec[key], ctx);
+    const bool ok = FieldTraits<T>::load(out, recipe[key], ctx);
     ctx.range = outer;
     return ok;
 }
@@ -79,13 +79,13 @@ constexpr NumberRange kScaleRange = NumberRange::positive(1e4);
 
 namespace {
 
-// Sets what the JSON description gives on an object made already (new, or copied from a template).
-bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
+// Sets what the JSON recipe gives on an object made already (new, or copied from a template).
+bool applyRecipe(Object& target, const Json& recipe, LoadContext& ctx) {
     Object* o = &target;
     static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                   "components", "children", "template", "type", "modify"};
     bool ok = true;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = recipe.begin(); it != recipe.end(); ++it) {
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
             LoadContext::Scope s(ctx, it.key());
             ctx.error("unknown object key");
@@ -97,13 +97,13 @@ bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
     bool active = o->activeSelf();
     Vec3 pos = o->localPosition(), scale = o->localScale();
     Quat rot = o->localRotation();
-    ok = readValue(spec, "name", name, ctx) && ok;
-    ok = readValue(spec, "tag", tag, ctx) && ok;
-    ok = readValue(spec, "layer", layer, ctx) && ok;
-    ok = readValue(spec, "active", active, ctx) && ok;
-    ok = readValue(spec, "position", pos, ctx) && ok;
-    ok = readValue(spec, "rotation", rot, ctx) && ok;
-    ok = readValue(spec, "scale", scale, ctx, &kScaleRange) && ok;
+    ok = readValue(recipe, "name", name, ctx) && ok;
+    ok = readValue(recipe, "tag", tag, ctx) && ok;
+    ok = readValue(recipe, "layer", layer, ctx) && ok;
+    ok = readValue(recipe, "active", active, ctx) && ok;
+    ok = readValue(recipe, "position", pos, ctx) && ok;
+    ok = readValue(recipe, "rotation", rot, ctx) && ok;
+    ok = readValue(recipe, "scale", scale, ctx, &kScaleRange) && ok;
     if (layer < 0 || layer > 31) {
         LoadContext::Scope s(ctx, "layer");
         ctx.error("a layer is 0 to 31");
@@ -116,9 +116,9 @@ bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
     o->setLocalPosition(pos);
     o->setLocalRotation(rot);
     o->setLocalScale(scale);
-    if (spec.contains("components")) {
+    if (recipe.contains("components")) {
         LoadContext::Scope s(ctx, "components");
-        const Json& list = spec["components"];
+        const Json& list = recipe["components"];
         if (!list.is_array()) {
             ctx.error("expected a list of components");
             ok = false;
@@ -129,9 +129,9 @@ bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
             }
         }
     }
-    if (spec.contains("children")) {
+    if (recipe.contains("children")) {
         LoadContext::Scope s(ctx, "children");
-        const Json& list = spec["children"];
+        const Json& list = recipe["children"];
         if (!list.is_array()) {
             ctx.error("expected a list of objects");
             ok = false;
@@ -154,7 +154,7 @@ bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
                         ok = false;
                         continue;
                     }
-                    ok = applySpec(*existing, c, ctx) && ok;
+                    ok = applyRecipe(*existing, c, ctx) && ok;
                     continue;
                 }
                 auto child = buildObject(c, ctx);
@@ -171,19 +171,19 @@ bool applySpec(Object& target, const Json& spec, LoadContext& ctx) {
 
 }  // namespace
 
-std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
-    if (!spec.is_object()) {
+std::unique_ptr<Object> buildObject(const Json& recipe, LoadContext& ctx) {
+    if (!recipe.is_object()) {
         ctx.error("expected an object");
         return nullptr;
     }
     std::unique_ptr<Object> o;
-    if (spec.contains("template")) {
+    if (recipe.contains("template")) {
         LoadContext::Scope s(ctx, "template");
-        if (!spec["template"].is_string()) {
+        if (!recipe["template"].is_string()) {
             ctx.error("expected a template's content path");
             return nullptr;
         }
-        const std::string path = spec["template"].get<std::string>();
+        const std::string path = recipe["template"].get<std::string>();
         auto a = detail::loadAssetRef(ctx, path);
         auto t = std::dynamic_pointer_cast<Template>(a);
         if (a && !t) ctx.error(fmt::format("\"{}\" is not a template", path));
@@ -193,7 +193,7 @@ std::unique_ptr<Object> buildObject(const Json& spec, LoadContext& ctx) {
     } else {
         o = std::make_unique<Object>();
     }
-    const bool ok = applySpec(*o, spec, ctx);
+    const bool ok = applyRecipe(*o, recipe, ctx);
     if (!ok && ctx.ok()) ctx.error("the object could not be read");
     return o;
 }

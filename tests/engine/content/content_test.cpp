@@ -154,7 +154,7 @@ TEST_F(ContentTest, AFolderWithABrokenFileLoadsAsNothingAndNamesIt) {
 
 namespace {
 
-// Builds one object description against the fixture content, as a scene file would.
+// Builds one object recipe against the fixture content, as a scene file would.
 std::unique_ptr<Object> buildFromText(const std::string& text, LoadContext& ctx, std::optional<JsonDocument>& doc) {
     JsonError err;
     doc = parseJson(text, "object.json", err);
@@ -168,7 +168,7 @@ std::unique_ptr<Object> buildFromText(const std::string& text, LoadContext& ctx,
     return o;
 }
 
-TEST_F(ContentTest, AChildSpecCanChangeAChildTheTemplateBrought) {
+TEST_F(ContentTest, AChildRecipeCanChangeAChildTheTemplateBrought) {
     LoadContext ctx;
     std::optional<JsonDocument> doc;
     auto o = buildFromText(R"({"template": "Squad/a soldier", "name": "Changed",
