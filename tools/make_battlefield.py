@@ -7,7 +7,9 @@ import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "resources", "Battlefield")
+from content_root import content_root
+
+ROOT = content_root("resources", "Battlefield")
 WIDTH, DEPTH, STEP = 160.0, 120.0, 2.0          # metres along x and z, grid spacing
 COLS, ROWS = int(WIDTH / STEP) + 1, int(DEPTH / STEP) + 1
 HILLS = [  # x, z, radius, height

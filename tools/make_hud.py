@@ -14,9 +14,10 @@ Run from the repository root:  python3 tools/make_hud.py
 import json
 import os
 
+from content_root import content_root
 from ui_json import rect, stretch, image, el
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = content_root()
 BOLD, REGULAR = "Fonts/DejaVuSans-Bold", "Fonts/DejaVuSans"
 PANEL = "#1f2937f2"
 KNIGHTS, ENEMIES = "#e5484d", "#3b82f6"  # the two sides' colours: red Knights, blue Enemies

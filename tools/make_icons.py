@@ -7,7 +7,9 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "content", "resources", "UI", "Icons")
+from content_root import content_root
+
+OUT = content_root("resources", "UI", "Icons")
 
 
 def write_png(path, w, h, pixels):

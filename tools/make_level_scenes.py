@@ -17,9 +17,10 @@ import math
 import os
 import re
 
+from content_root import content_root
 from ui_json import rect, stretch, image, el
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = content_root()
 RES = os.path.join(ROOT, "resources")
 BOLD, REGULAR = "Fonts/DejaVuSans-Bold", "Fonts/DejaVuSans"
 

@@ -8,6 +8,8 @@ import json
 import os
 import random
 
+from content_root import content_root
+
 KNIGHTS = ["Archer", "Crossbowman", "Giant", "Knight", "Militia", "Pyromancer", "Spearman", "Swordsman"]
 COST = {"Militia": 20, "Swordsman": 40, "Spearman": 50, "Archer": 60, "Crossbowman": 80,
         "Knight": 150, "Pyromancer": 200, "Giant": 400}
@@ -124,7 +126,7 @@ def main(root=None, budget_factors=None, quiet=False):
         "snappingKey": "left ctrl",
         "spreadUnits": True,
     }
-    root = root or os.path.join(os.path.dirname(__file__), "..", "content", "resources")
+    root = root or content_root("resources")
     with open(os.path.join(root, "Level data.json"), "w") as f:
         f.write("// Campaign levels and placement tuning. Made by tools/make_levels.py; edit there.\n")
         json.dump(data, f, indent=1)

@@ -10,9 +10,10 @@ shows sits within the middle 1350 units: the layout holds from 5:4 to 21:9."""
 import json
 import os
 
+from content_root import content_root
 from ui_json import rect, stretch
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "content")
+ROOT = content_root()
 UI = "UI"
 
 BOLD = "Fonts/DejaVuSans-Bold"

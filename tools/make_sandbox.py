@@ -12,7 +12,9 @@ Run from the repository root:  python3 tools/make_sandbox.py
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "content")
+from content_root import content_root
+
+ROOT = content_root()
 FONT = "Fonts/DejaVuSans-Bold"
 FONT_PLAIN = "Fonts/DejaVuSans"
 

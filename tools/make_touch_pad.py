@@ -7,7 +7,9 @@ import os
 import struct
 import zlib
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "resources", "Touch")
+from content_root import content_root
+
+ROOT = content_root("resources", "Touch")
 
 
 def write_png(path, size, pixel):

@@ -8,7 +8,9 @@ root (feet) - Body (hips) - Torso, Head, Arm L/R (shoulders) with weapons; Leg L
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "content", "resources")
+from content_root import content_root
+
+ROOT = content_root("resources")
 
 SIDES = {
     "Knights": {"tag": "Knight", "attack": "Enemy", "cloth": [0.78, 0.12, 0.1, 1], "trim": [0.95, 0.8, 0.25, 1],

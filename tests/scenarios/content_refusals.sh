@@ -42,15 +42,15 @@ battle "resources/Battlefield/Ground.json:2: field 'components/0': 'heights' hol
 mutated $ground '"columns":81' '"columns":2147483648'
 battle "field 'components/0/columns': 2147483648 is out of range: expected a number from 2 to 4096"
 mutated scenes/Battle.json '"BoxCollider", "size": [1, 1, 1]' '"BoxCollider", "size": [2147483648, 1, 1]'
-battle "scenes/Battle.json:13: field 'objects/3/components/0/size/0': 2147483648 is out of range"
-scene "scenes/Battle.json:13: field 'objects/3/components/0/size/0': 2147483648 is out of range"
+battle "scenes/Battle.json:14: field 'objects/3/components/0/size/0': 2147483648 is out of range"
+scene "scenes/Battle.json:14: field 'objects/3/components/0/size/0': 2147483648 is out of range"
 mutated scenes/Battle.json '"scale": [3, 2.6, 2.2]' '"scale": [3, -2.6, 2.2]'
 battle "field 'objects/3/scale/1': -2.6 is out of range: expected a number above 0, up to 10000"
 mutated "resources/Level data.json" '"playerCoins": ' '"playerCoins": -'
 battle "field 'levels/0/playerCoins': "
 
 mutated "resources/Quality levels.json" '"shadowResolution": 512' '"shadowResolution": 1000000000000'
-battle "resources/Quality levels.json:9: field 'levels/0/shadowResolution': 1000000000000 is out of range"
+battle "resources/Quality levels.json:10: field 'levels/0/shadowResolution': 1000000000000 is out of range"
 
 # A menu without its level table still runs; the broken table is its one error line.
 mutated "resources/Level data.json" '"playerCoins": ' '"playerCoins": -'
@@ -60,8 +60,8 @@ set +e; "$exe" --headless --content "$tmp/c" --scene Menu --frames 5 >"$tmp/out"
 
 # A missing template, a value of the wrong type.
 mutated scenes/Battle.json '"template": "Battlefield/Ground"' '"template": "Battlefield/Nowhere"'
-battle "scenes/Battle.json:11: field 'objects/2/template': no asset \"Battlefield/Nowhere\" in the content"
-scene "scenes/Battle.json:11: field 'objects/2/template': no asset \"Battlefield/Nowhere\" in the content"
+battle "scenes/Battle.json:12: field 'objects/2/template': no asset \"Battlefield/Nowhere\" in the content"
+scene "scenes/Battle.json:12: field 'objects/2/template': no asset \"Battlefield/Nowhere\" in the content"
 mutated resources/Knights/Archer.json '"lives": 55' '"lives": "many"'
 battle "resources/Knights/Archer.json:15: field 'components/0/lives': expected a number"
 mutated resources/Knights/Archer.json '"lives": 55' '"lives": 1e12'
@@ -83,12 +83,12 @@ refused 'army\n.json:1: field '"'units/0'"': "Sword\u0000sman" is not a unit nam
 # Scene names stay inside the content folder.
 echo '{"type": "Scene", "objects": []}' > "$tmp/x.json"
 mutated scenes/build.json '"Menu",' "\"Menu\", \"../../../../../..$tmp/x\","
-battle "scenes/build.json:3: field 'scenes/1': \"../../../../../..$tmp/x\" is not a scene name"
-scene "scenes/build.json:3: field 'scenes/1': \"../../../../../..$tmp/x\" is not a scene name"
+battle "scenes/build.json:4: field 'scenes/1': \"../../../../../..$tmp/x\" is not a scene name"
+scene "scenes/build.json:4: field 'scenes/1': \"../../../../../..$tmp/x\" is not a scene name"
 mutated scenes/build.json '"Menu",' '"Menu", 7,'
-scene "scenes/build.json:3: field 'scenes/1': expected a scene name"
+scene "scenes/build.json:4: field 'scenes/1': expected a scene name"
 mutated scenes/build.json '"Menu",' '"No such Menu",'
-battle "scenes/build.json:3: field 'scenes/0': there is no scene file scenes/No such Menu.json"
+battle "scenes/build.json:4: field 'scenes/0': there is no scene file scenes/No such Menu.json"
 
 # A file of the content that links to one elsewhere is not read.
 mutated $ground '"heights":[0.0' '"heights":[0.0'
@@ -116,7 +116,7 @@ battle "Walkable mesh: the bake of 3 sources failed: no walkable surface was fou
 # What follows from a refusal is in the log file, after the line that said why.
 mutated $ground '"heights":[0.0' '"heights":[1e12'
 scene "resources/Battlefield/Ground.json:2: field 'components/0/heights/0'"
-grep -q "^note: scenes/Battle.json:11: field 'objects/2/template': depends on \"Battlefield/Ground\"" "$tmp/log" &&
+grep -q "^note: scenes/Battle.json:12: field 'objects/2/template': depends on \"Battlefield/Ground\"" "$tmp/log" &&
   grep -q '^note: Scene "Battle" was not loaded' "$tmp/log" || { echo "the log misses the follow-up lines:"; cat "$tmp/log"; exit 1; }
 [ "$(grep -c '^error: ' "$tmp/log")" -eq 1 ] || { echo "more than one error line in the log:"; cat "$tmp/log"; exit 1; }
 echo "content refusals passed"
