@@ -20,7 +20,7 @@ case "${1:-all}" in
   play)
     bash tools/setup.sh play
     dir=build-play
-    flags+=(-DVEXHOLD_BUILD_TESTS=OFF -DVEXHOLD_BUILD_BENCH=OFF -DVEXHOLD_BUILD_TOOLS=OFF -DVEXHOLD_LINK_CHECKS=OFF) ;;
+    flags+=(-DVEXHOLD_BUILD_TESTS=OFF -DVEXHOLD_BUILD_BENCH=OFF -DVEXHOLD_BUILD_TOOLS=OFF -DVEXHOLD_LINK_CHECKS=OFF -DVEXHOLD_HEADER_CHECKS=OFF) ;;
   *) echo "build: unknown build \"$1\" (play, or nothing for everything)" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null

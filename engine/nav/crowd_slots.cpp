@@ -1,4 +1,4 @@
-#include "engine/nav/crowd_slots.h"
+#include "engine/nav/detail/crowd_slots.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/nav/nav_system_state.h"
+#include "engine/nav/detail/nav_system_state.h"
 
 namespace engine::nav {
 

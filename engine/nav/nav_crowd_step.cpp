@@ -3,7 +3,7 @@
 // the objects follow their agents.
 #include "engine/core/log.h"
 #include "engine/core/saturating_cast.h"
-#include "engine/nav/nav_system_state.h"
+#include "engine/nav/detail/nav_system_state.h"
 
 namespace engine::nav {
 

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/nav/nav_debug_lines.h"
 #include "engine/nav/nav_gather.h"
-#include "engine/nav/nav_system_state.h"
+#include "engine/nav/detail/nav_system_state.h"
 #include "engine/core/debug_draw.h"
 
 namespace engine::nav {

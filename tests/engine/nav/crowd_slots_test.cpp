@@ -13,7 +13,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include "engine/nav/crowd_slots.h"
+#include "engine/nav/detail/crowd_slots.h"
 #include "engine/nav/nav_bake.h"
 
 using namespace engine;

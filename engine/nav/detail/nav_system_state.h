@@ -17,7 +17,7 @@
 #include "engine/core/elapsed.h"
 #include "engine/core/object.h"
 #include "engine/core/prefetch.h"
-#include "engine/nav/crowd_slots.h"
+#include "engine/nav/detail/crowd_slots.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_agent_list.h"
 #include "engine/nav/nav_bake.h"
