@@ -171,7 +171,7 @@ App* App::current() { return currentApp(); }
 int App::run(const Platform& platform, const GameHooks& hooks) {
     std::string error;
     if (!options_.logFile.empty() && !log::setFile(options_.logFile, &error)) {
-        std::fprintf(stderr, "vexhold: the log file %s cannot be written (%s)\n", options_.logFile.c_str(), error.c_str());
+        std::fprintf(stderr, "vexhold: the log file %s cannot be written (%s)\n", oneLine(options_.logFile).c_str(), error.c_str());
         return 2;
     }
     const std::string contentDir = options_.contentDir.empty() ? Content::defaultRoot(nullptr) : options_.contentDir;

@@ -26,6 +26,7 @@ game "script $tmp/big.json: cannot be read (it is larger than 4 MB" --script "$t
 game "the log file $tmp/fifo cannot be written (it is not a regular file" --log "$tmp/fifo"
 game "the log file /dev/zero cannot be written (it is not a regular file" --log /dev/zero
 game "the log file $tmp/folder cannot be written" --log "$tmp/folder"
+game "the log file $tmp/missing/a\\nb cannot be written" --log "$tmp/missing/a"$'\n'"b"
 refused "$tmp/fifo: cannot be read (it is not a regular file" battle --level 1 --army "$tmp/fifo"
 refused "cannot be read (it is not a regular file" battle --level 1 --army /dev/zero
 refused "cannot be read (it is a directory, not a file)" battle --level 1 --army "$tmp/folder"
