@@ -16,6 +16,11 @@ void Component::setEnabled(bool on) {
         w->disable(*this);
 }
 
+World& Component::world() const {
+    if (object_ && object_->world()) return *object_->world();
+    return World::current();
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy() && object_->live() && !destroyQueued_;
 }

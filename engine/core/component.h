@@ -28,6 +28,9 @@ public:
     ~Component() override = default;
 
     Object& object() const { return *object_; }
+    // The world this component runs in: its object's, or, for one not yet in a live scene
+    // (a template being built), the world being built for.
+    World& world() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, on an object active in the hierarchy, in a live scene.
