@@ -7,7 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
-#include "game/campaign/CharacterPlacement.h"
 
 namespace Vexhold {
 
@@ -136,8 +135,7 @@ bool BattleFraming::frameArmies() {
 
 void BattleFraming::lateUpdate() {
     if (framed_) return;
-    const CharacterPlacement* cp = CharacterPlacement::instance();
-    if (!cp || !cp->battleStarted) return;
+    if (!battleStarted || !battleStarted()) return;
     framed_ = frameArmies();
 }
 

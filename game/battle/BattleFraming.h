@@ -2,6 +2,7 @@
 // Sits on the battle camera: when the battle starts it moves the camera (keeping the way
 // it looks) so that both armies fill the view as far as the screen allows, whatever the
 // size of the formations, and lets the far ground fade into the sky beyond them.
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -19,6 +20,9 @@ public:
     float margin = 0.08f;     // share of the half screen left free at each edge
     float unitHeight = 2.2f;  // the top of a unit above its feet, kept in view too
     float fogDepth = 50;      // metres over which the ground beyond the armies fades out
+    // Whether the battle has started, as the controller that runs it says (it hands this
+    // over as it starts); the armies are framed the first frame it is true.
+    std::function<bool()> battleStarted;
 
     // Frames every unit of both sides now; false when there is none or no camera here.
     bool frameArmies();

@@ -12,7 +12,6 @@
 #include "game/battle/GameManager.h"
 #include "game/battle/TargetSearch.h"
 #include "game/battle/WalkArea.h"
-#include "game/sandbox/CharacterPlacement_SB.h"
 
 namespace Vexhold {
 
@@ -33,6 +32,11 @@ void Unit::reflect(engine::TypeBuilder<Unit>& t) {
         .method("Hit_Target", &Unit::Hit_Target)
         .method("walkRandomly", &Unit::walkRandomly)
         .method("die", &Unit::die);
+}
+
+void Unit::takeRules(const UnitRules& rules) {
+    rules_ = rules;
+    spread = rules.spread;
 }
 
 bool Unit::hasArcher() const { return archer_.get(object()) != nullptr; }
@@ -201,7 +205,7 @@ void Unit::leaveAttack() {
 
 void Unit::move() {
     if (!currentTarget) {
-        if (CharacterPlacement_SB::instance() && animator && !animator->currentState().isName("Idle")) {
+        if (rules_.idlesWhenNoEnemy() && animator && !animator->currentState().isName("Idle")) {
             engine::log::info("Unit :Play animation vitory ở đây nè!!!");
             animator->play("Idle");
             animator->setBool("Start", false);

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/slider.h"
+#include "game/battle/UnitRules.h"
 
 namespace Vexhold {
 
@@ -47,6 +48,11 @@ public:
     engine::Handle<engine::ParticleSystem> dustEffect;
     int maxAlliesPerEnemy = 1;
     bool dead = false;
+
+    // The rules its controller gives the unit as it stands it on the field; the spread
+    // switch is written into `spread`.
+    void takeRules(const UnitRules& rules);
+    const UnitRules& rules() const { return rules_; }
 
     void Take_Damage(float _damage);
     void Hit_Target();
@@ -82,6 +88,7 @@ private:
     TargetSearch* searchIfMade() const;
     void landAfterKnock();
 
+    UnitRules rules_;
     bool setUp_ = false;
     bool countedOnTarget_ = false;  // this unit is in its target's attacker count
     engine::Handle<engine::Object> countedTarget_;

@@ -14,6 +14,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/battle/UnitRules.h"
 #include "game/campaign/BattleHistory.h"
 #include "game/campaign/placement_rules.h"
 #include "game/campaign/placement_screen_fields.h"
@@ -44,7 +45,8 @@ public:
     // The spread attack switch of this battle when it is not the level data's (a measured
     // battle's --spread); it goes with the battle and leaves the shared level data alone.
     std::optional<bool> spreadOverride;
-    bool spreadUnits() const { return spreadOverride.value_or(levelData && levelData->spreadUnits); }
+    // What every unit of this level is told as it stands on the field.
+    UnitRules unitRules() const { return {UnitRules::Mode::Campaign, UnitRules::battleSpreads(levelData.get(), spreadOverride)}; }
 
     // The frozen state of placement and the active state of battle.
     void disableUnit(engine::Object* unit);

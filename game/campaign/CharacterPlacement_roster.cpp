@@ -10,6 +10,7 @@
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/battle/BattleFraming.h"
 #include "game/battle/Unit.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/campaign/placement_controller.h"
@@ -20,6 +21,9 @@ namespace Vexhold {
 using engine::Object;
 
 void CharacterPlacement::start() {
+    // The battle cameras frame the armies once this level's battle starts.
+    for (BattleFraming* f : world().findObjectsOfType<BattleFraming>(true))
+        f->battleStarted = [self = engine::Handle<CharacterPlacement>(this)] { return self && self->battleStarted; };
     if (stopped_) return;
     if (auto* e = eraseButton.get()) eraseStartColor = e->color;
     Ek_XacDinhTroops_Knight_From_LevelData();

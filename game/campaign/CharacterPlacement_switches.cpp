@@ -14,11 +14,11 @@ namespace Vexhold {
 
 using engine::Object;
 
-void freezeUnit(Object* unit, bool spread) {
+void freezeUnit(Object* unit, const UnitRules& rules) {
     if (!unit) return;
     if (auto* agent = unit->getComponent<engine::NavMeshAgent>()) agent->setEnabled(false);
     if (auto* u = unit->getComponent<Unit>()) {
-        u->spread = spread;
+        u->takeRules(rules);
         u->setEnabled(false);
     }
     if (auto* collider = unit->getComponent<engine::Collider>()) collider->setEnabled(false);
@@ -40,7 +40,7 @@ void activateUnit(Object* unit) {
     for (auto* animator : unit->getComponentsInChildren<engine::anim::Animator>(true)) animator->setBool("Start", true);
 }
 
-void CharacterPlacement::disableUnit(Object* unit) { freezeUnit(unit, spreadUnits()); }
+void CharacterPlacement::disableUnit(Object* unit) { freezeUnit(unit, unitRules()); }
 
 void CharacterPlacement::enableUnit(Object* unit) { activateUnit(unit); }
 

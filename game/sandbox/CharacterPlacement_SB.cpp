@@ -76,7 +76,7 @@ void CharacterPlacement_SB::showCoins() {
     if (Ek_MenuManager_SB* hud = Ek_MenuManager_SB::instance()) hud->UpdateCoin_SB(coins, -1);
 }
 
-void CharacterPlacement_SB::disableUnit(Object* unit) { freezeUnit(unit, levelData && levelData->spreadUnits); }
+void CharacterPlacement_SB::disableUnit(Object* unit) { freezeUnit(unit, unitRules()); }
 void CharacterPlacement_SB::enableUnit(Object* unit) { activateUnit(unit); }
 
 }  // namespace Vexhold

@@ -15,6 +15,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/battle/UnitRules.h"
 #include "game/campaign/placement_screen_fields.h"
 #include "game/data/LevelData.h"
 
@@ -43,6 +44,8 @@ public:
     // The side the switch shows: true for the Knight side (red).
     bool placingKnights = true;
 
+    // What every unit of the sandbox is told as it stands on the field.
+    UnitRules unitRules() const { return {UnitRules::Mode::Sandbox, UnitRules::battleSpreads(levelData.get())}; }
     // The frozen state of placement and the active state of battle.
     void disableUnit(engine::Object* unit);
     void enableUnit(engine::Object* unit);
