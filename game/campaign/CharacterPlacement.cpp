@@ -10,6 +10,7 @@
 #include "game/campaign/EnemyArmy.h"
 #include "game/campaign/placement_controller.h"
 #include "game/camera/touch_pad_probe.h"
+#include "game/services/reward_payers.h"
 
 namespace Vexhold {
 
@@ -82,6 +83,7 @@ bool isLevelScene(const LevelData& data, const std::string& scene) {
 
 void CharacterPlacement::awake() {
     setInstance(this);
+    RewardPayers::of(world()).add(Reward::CampaignCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward); });
     if (!levelData) levelData = LevelData::load();
     if (!levelData) {
         // The table was refused (its error line says why): stay on an empty screen rather
@@ -126,6 +128,8 @@ void CharacterPlacement::awake() {
     if (auto* t = levelInfo.get())
         t->text = fmt::format("Level{} - {}", level, levelData->levels[static_cast<size_t>(level)].scene);
 }
+
+void CharacterPlacement::onDestroy() { RewardPayers::drop(world(), this); }
 
 void CharacterPlacement::update() {
     largePages_.sayWhenDone();

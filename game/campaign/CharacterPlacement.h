@@ -125,6 +125,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     static void reflect(engine::TypeBuilder<CharacterPlacement>& t);
 
 private:

@@ -9,6 +9,7 @@
 #include "game/campaign/unit_switches.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
+#include "game/services/reward_payers.h"
 
 namespace Vexhold {
 
@@ -34,6 +35,9 @@ void CharacterPlacement_SB::reflect(engine::TypeBuilder<CharacterPlacement_SB>& 
 
 void CharacterPlacement_SB::awake() {
     setInstance(this);
+    RewardPayers& payers = RewardPayers::of(world());
+    payers.add(Reward::SandboxCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB); });
+    payers.add(Reward::SandboxUnlock, this, [this] { Unlock_Selected_ButtonCharacter(); });
     if (!levelData) levelData = LevelData::load();
     useGrid = levelData && levelData->grid;
     mobile = anActiveTouchPadExists();
@@ -57,6 +61,8 @@ void CharacterPlacement_SB::start() {
     if (Object* m = engine::world().findByPath("Mobile Manager")) Mobile_Manager = *m;
     setPlacingSide(placingKnights);
 }
+
+void CharacterPlacement_SB::onDestroy() { RewardPayers::drop(world(), this); }
 
 void CharacterPlacement_SB::update() {
     largePages_.sayWhenDone();

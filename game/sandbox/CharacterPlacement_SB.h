@@ -94,6 +94,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     static void reflect(engine::TypeBuilder<CharacterPlacement_SB>& t);
 
     const TroopSB* selectedTroop() const;

@@ -10,6 +10,7 @@
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/services/RivoAds.h"
+#include "game/services/reward_payers.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
 #include "game/ui/Panel_Fly_Controler.h"
@@ -49,7 +50,12 @@ void Ek_MenuManager_SB::reflect(engine::TypeBuilder<Ek_MenuManager_SB>& t) {
         .method("btnVideoReward", &C::btnVideoReward);
 }
 
-void Ek_MenuManager_SB::awake() { setInstance(this); }
+void Ek_MenuManager_SB::awake() {
+    setInstance(this);
+    RewardPayers::of(world()).add(Reward::SandboxCoins, this, [this] { btnChoose_Gem_Video_Exit(); });
+}
+
+void Ek_MenuManager_SB::onDestroy() { RewardPayers::drop(world(), this); }
 
 void Ek_MenuManager_SB::update() {
     if (isGameFinished || !engine::input().getKeyDown("escape")) return;

@@ -38,6 +38,7 @@ public:
     engine::Sequence Delay_Use_Gem();
 
     void awake() override;
+    void onDestroy() override;
     // Esc closes the panel on top (pause, unlock panel, coins panel) or else pauses through
     // the scene's animated pause, until the result shows.
     void update() override;

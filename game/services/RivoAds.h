@@ -1,8 +1,9 @@
 #pragma once
 // The game's advertising service: the banner for the whole run, interstitials limited by
-// a cooldown on the game clock, and rewarded videos whose reward is paid by the reward
-// code stored before the request. The first one lives for the whole run; later copies
-// (every scene brings one) remove themselves.
+// a cooldown on the game clock, and rewarded videos whose reward (by the reward code
+// stored before the request) is paid by the screens that say they pay it
+// (reward_payers.h). The first one lives for the whole run; later copies (every scene
+// brings one) remove themselves.
 #include "engine/app/ad_network.h"
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
@@ -26,7 +27,8 @@ public:
     void ShowBannerAd();
     engine::Sequence ShowBannerWhenReady();
     void HandleShowResult(engine::ads::ShowResult result);
-    // The reward step: pays by the stored reward code 0.9 s after a finished video.
+    // The reward step: pays by the stored reward code 0.9 s after a finished video; a
+    // reward nobody pays now (its screen has gone) is nothing.
     engine::Sequence Reward_VideoAds();
 
     void awake() override;
@@ -35,14 +37,6 @@ public:
     static void reflect(engine::TypeBuilder<RivoAds>& t);
 
 private:
-    // One payment per reward code (RivoAds_rewards.cpp).
-    static void rewardCampaignCoins();   // 1
-    static void rewardDiamonds();        // 2
-    static void rewardVictoryDiamonds(); // 3
-    static void rewardSandboxCoins();    // 4
-    static void rewardSandboxUnlock();   // 5
-    static void payReward(int code);
-
     bool duplicate_ = false;
     static inline engine::Handle<RivoAds> instance_;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/services/RivoAds.h"
+#include "game/services/reward_payers.h"
 
 namespace Vexhold {
 
@@ -18,7 +19,14 @@ void Ek_Diamond::reflect(engine::TypeBuilder<Ek_Diamond>& t) {
         .method("btn_AddDiamon_Reward_Victory", &Ek_Diamond::btn_AddDiamon_Reward_Victory);
 }
 
-void Ek_Diamond::awake() { setInstance(this); }
+void Ek_Diamond::awake() {
+    setInstance(this);
+    RewardPayers& payers = RewardPayers::of(world());
+    payers.add(Reward::Diamonds, this, [this] { Add_Diamond(GLOBAL_VALUE::diamondReward); });
+    payers.add(Reward::VictoryDiamonds, this, [this] { Add_Diamond(GLOBAL_VALUE::diamondReward_Victory); });
+}
+
+void Ek_Diamond::onDestroy() { RewardPayers::drop(world(), this); }
 
 void Ek_Diamond::start() {
     diamond = GLOBAL_VALUE::Diamond();

@@ -22,6 +22,7 @@ public:
     void btn_AddDiamon_Reward_Victory();
 
     void awake() override;
+    void onDestroy() override;
     void start() override;
     void onEnable() override;
     static void reflect(engine::TypeBuilder<Ek_Diamond>& t);

@@ -1,0 +1,46 @@
+#include "game/services/reward_payers.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Vexhold {
+
+RewardPayers& RewardPayers::of(engine::World& w) {
+    if (auto* t = w.system<RewardPayers>()) return *t;
+    return static_cast<RewardPayers&>(w.keepSystem(std::make_unique<RewardPayers>()));
+}
+
+bool RewardPayers::rewardOf(int code, Reward& out) {
+    if (code < static_cast<int>(Reward::CampaignCoins) || code > static_cast<int>(Reward::SandboxUnlock)) return false;
+    out = static_cast<Reward>(code);
+    return true;
+}
+
+void RewardPayers::add(Reward reward, std::type_index payerType, const void* payer, std::function<void()> pay) {
+    for (Entry& e : entries_)
+        if (e.reward == reward && e.payerType == payerType) {
+            e.payer = payer;
+            e.pay = std::move(pay);
+            return;
+        }
+    entries_.push_back({reward, payerType, payer, std::move(pay)});
+}
+
+void RewardPayers::drop(const void* payer) {
+    std::erase_if(entries_, [payer](const Entry& e) { return e.payer == payer; });
+}
+
+void RewardPayers::drop(engine::World& w, const void* payer) {
+    if (auto* t = w.system<RewardPayers>()) t->drop(payer);
+}
+
+bool RewardPayers::pay(Reward reward) const {
+    // A payment may bring payers or take them away: it runs over the parts as they were.
+    std::vector<std::function<void()>> parts;
+    for (const Entry& e : entries_)
+        if (e.reward == reward) parts.push_back(e.pay);
+    for (const auto& p : parts) p();
+    return !parts.empty();
+}
+
+}  // namespace Vexhold
