@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
-#include "game/campaign/CharacterPlacement.h"
+#include "game/placement/PlacementController.h"
 
 namespace Vexhold {
 
@@ -40,11 +40,11 @@ void CamController::start() {
     const engine::Vec3 e = object().localEulerAngles();
     rotationX = e.x;
     rotationY = e.y;
-    if (CharacterPlacement* cp = engine::world().findObjectOfType<CharacterPlacement>()) characterPlacer = cp;
+    if (PlacementController* cp = PlacementController::find(world(), UnitRules::Mode::Campaign)) characterPlacer = cp;
 }
 
 void CamController::update() {
-    if (CharacterPlacement* cp = characterPlacer.get())
+    if (PlacementController* cp = characterPlacer.get())
         if (auto* g = cp->grid.get(); g && g->getBool("show")) return;
     const engine::Clock& clock = engine::gameClock();
     timescale = clock.timeScale != 0 ? clock.deltaTime : 1.f / 30.f;

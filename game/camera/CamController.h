@@ -13,7 +13,7 @@ class TypeBuilder;
 
 namespace Vexhold {
 
-class CharacterPlacement;
+class PlacementController;
 
 class CamController : public engine::Component {
 public:
@@ -39,7 +39,7 @@ public:
     float rotationY = 0;
     float rotationX = 0;
     float timescale = 0;
-    engine::Handle<CharacterPlacement> characterPlacer;
+    engine::Handle<PlacementController> characterPlacer;  // the campaign's
 
     void rotateCamera(float mouseX, float mouseY);
 

@@ -8,8 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
-#include "game/campaign/CharacterPlacement.h"
-#include "game/sandbox/CharacterPlacement_SB.h"
+#include "game/placement/PlacementController.h"
 
 namespace Vexhold {
 
@@ -59,8 +58,8 @@ void CamJoystick::setUp() {
     setUp_ = true;
     cameraController = findRig();
     direction = {0, 0, 0};
-    characterPlacer = engine::world().findObjectOfType<CharacterPlacement>();
-    characterPlacer_SB = engine::world().findObjectOfType<CharacterPlacement_SB>();
+    characterPlacer = PlacementController::find(world(), UnitRules::Mode::Campaign);
+    characterPlacer_SB = PlacementController::find(world(), UnitRules::Mode::Sandbox);
 }
 
 void CamJoystick::padStep(Vec2 screenPoint) {
@@ -90,8 +89,8 @@ void CamJoystick::release() {
 }
 
 bool CamJoystick::sidePanelOpen() const {
-    if (CharacterPlacement* c = characterPlacer.get()) return !panelAway(c->leftPanelAnimator.get());
-    if (CharacterPlacement_SB* c = characterPlacer_SB.get()) return !panelAway(c->leftPanelAnimator.get());
+    if (PlacementController* c = characterPlacer.get()) return !panelAway(c->leftPanelAnimator.get());
+    if (PlacementController* c = characterPlacer_SB.get()) return !panelAway(c->leftPanelAnimator.get());
     return false;
 }
 

@@ -11,8 +11,7 @@
 
 namespace Vexhold {
 
-class CharacterPlacement;
-class CharacterPlacement_SB;
+class PlacementController;
 
 class CamJoystick : public engine::Component,
                     public engine::ui::PointerDownHandler,
@@ -27,8 +26,8 @@ public:
     engine::Handle<engine::ui::Slider> zoomIndicator;
     engine::Handle<engine::Object> cameraController;  // the rig
     engine::Vec3 direction{0, 0, 0};                 // x sideways, z forwards, length at most 1
-    engine::Handle<CharacterPlacement> characterPlacer;
-    engine::Handle<CharacterPlacement_SB> characterPlacer_SB;
+    engine::Handle<PlacementController> characterPlacer;     // the campaign's
+    engine::Handle<PlacementController> characterPlacer_SB;  // the sandbox's
     float start = 0;          // pointer x when a turn drag began
     float startRotation = 0;  // the rig's yaw then
     bool joystick = false;    // the pad is held

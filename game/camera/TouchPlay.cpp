@@ -13,9 +13,8 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/CamJoystick.h"
-#include "game/campaign/CharacterPlacement.h"
-#include "game/sandbox/Ek_MenuManager_SB.h"
-#include "game/ui/Ek_MenuManager.h"
+#include "game/camera/touch_pad_holder.h"
+#include "game/placement/PlacementController.h"
 
 namespace Vexhold {
 
@@ -48,7 +47,7 @@ void TouchPlay::awake() {
 }
 
 void TouchPlay::enlargeGridCells() {
-    CharacterPlacement* c = engine::world().findObjectOfType<CharacterPlacement>();
+    PlacementController* c = PlacementController::find(world(), UnitRules::Mode::Campaign);
     if (!c || !c->grid || !c->gridPanel) return;
     auto* cells = c->gridPanel->getComponent<engine::ui::GridLayoutGroup>();
     auto* panel = c->grid->object().getComponent<engine::ui::RectTransform>();
@@ -64,9 +63,7 @@ void TouchPlay::enlargeGridCells() {
 void TouchPlay::start() {
     // The result panels put the pad away; the HUD learns here which object it is.
     if (pad) {
-        for (Ek_MenuManager* hud : engine::world().findObjectsOfType<Ek_MenuManager>(true))
-            if (!hud->Mobile_Joystick) hud->Mobile_Joystick = pad;
-        for (Ek_MenuManager_SB* hud : engine::world().findObjectsOfType<Ek_MenuManager_SB>(true))
+        for (TouchPadHolder* hud : world().findObjectsOfType<TouchPadHolder>(true))
             if (!hud->Mobile_Joystick) hud->Mobile_Joystick = pad;
     }
     if (touchPlay_) enlargeGridCells();

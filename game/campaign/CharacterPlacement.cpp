@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/campaign/EnemyArmy.h"
-#include "game/campaign/placement_controller.h"
+#include "game/placement/placement_controller.h"
 #include "game/camera/touch_pad_probe.h"
 #include "game/services/reward_payers.h"
 

@@ -14,15 +14,14 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/battle/UnitRules.h"
 #include "game/campaign/BattleHistory.h"
-#include "game/campaign/placement_rules.h"
-#include "game/campaign/placement_screen_fields.h"
+#include "game/placement/placement_rules.h"
+#include "game/placement/PlacementController.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
 
-class CharacterPlacement : public engine::Component, public placement::ScreenFields {
+class CharacterPlacement : public PlacementController {
 public:
     static CharacterPlacement* instance() { return instance_.get(); }
     static void setInstance(CharacterPlacement* c) { instance_ = c; }
@@ -46,11 +45,9 @@ public:
     // battle's --spread); it goes with the battle and leaves the shared level data alone.
     std::optional<bool> spreadOverride;
     // What every unit of this level is told as it stands on the field.
-    UnitRules unitRules() const { return {UnitRules::Mode::Campaign, UnitRules::battleSpreads(levelData.get(), spreadOverride)}; }
-
-    // The frozen state of placement and the active state of battle.
-    void disableUnit(engine::Object* unit);
-    void enableUnit(engine::Object* unit);
+    UnitRules unitRules() const override {
+        return {UnitRules::Mode::Campaign, UnitRules::battleSpreads(levelData.get(), spreadOverride)};
+    }
 
     // --- the placement grid (CharacterPlacement_grid.cpp)
     bool withinGrid(const engine::Vec3& position) const;

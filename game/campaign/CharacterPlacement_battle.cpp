@@ -10,9 +10,9 @@
 #include "engine/core/world.h"
 #include "game/campaign/CharacterPlacement.h"
 #include "game/campaign/EnemyArmy.h"
-#include "game/campaign/placement_screen.h"
+#include "game/placement/placement_screen.h"
 #include "game/services/SoundManager.h"
-#include "game/ui/Ek_MenuManager.h"
+#include "game/campaign/Ek_MenuManager.h"
 
 namespace Vexhold {
 

@@ -11,8 +11,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "game/campaign/CharacterPlacement.h"
-#include "game/campaign/placement_screen.h"
-#include "game/campaign/placement_visuals.h"
+#include "game/placement/placement_screen.h"
+#include "game/placement/placement_visuals.h"
 
 namespace Vexhold {
 

@@ -12,8 +12,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/campaign/CharacterPlacement.h"
-#include "game/campaign/placement_controller.h"
-#include "game/campaign/placement_visuals.h"
+#include "game/placement/placement_controller.h"
+#include "game/placement/placement_visuals.h"
 #include "game/services/SoundManager.h"
 
 namespace Vexhold {

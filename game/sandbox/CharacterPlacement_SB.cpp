@@ -5,8 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/camera/touch_pad_probe.h"
-#include "game/campaign/placement_controller.h"
-#include "game/campaign/unit_switches.h"
+#include "game/placement/placement_controller.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
 #include "game/services/reward_payers.h"
@@ -81,8 +80,5 @@ int CharacterPlacement_SB::selectedCost() const {
 void CharacterPlacement_SB::showCoins() {
     if (Ek_MenuManager_SB* hud = Ek_MenuManager_SB::instance()) hud->UpdateCoin_SB(coins, -1);
 }
-
-void CharacterPlacement_SB::disableUnit(Object* unit) { freezeUnit(unit, unitRules()); }
-void CharacterPlacement_SB::enableUnit(Object* unit) { activateUnit(unit); }
 
 }  // namespace Vexhold

@@ -15,13 +15,12 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/battle/UnitRules.h"
-#include "game/campaign/placement_screen_fields.h"
+#include "game/placement/PlacementController.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold {
 
-class CharacterPlacement_SB : public engine::Component, public placement::ScreenFields {
+class CharacterPlacement_SB : public PlacementController {
 public:
     static CharacterPlacement_SB* instance() { return instance_.get(); }
     static void setInstance(CharacterPlacement_SB* c) { instance_ = c; }
@@ -45,10 +44,7 @@ public:
     bool placingKnights = true;
 
     // What every unit of the sandbox is told as it stands on the field.
-    UnitRules unitRules() const { return {UnitRules::Mode::Sandbox, UnitRules::battleSpreads(levelData.get())}; }
-    // The frozen state of placement and the active state of battle.
-    void disableUnit(engine::Object* unit);
-    void enableUnit(engine::Object* unit);
+    UnitRules unitRules() const override { return {UnitRules::Mode::Sandbox, UnitRules::battleSpreads(levelData.get())}; }
 
     // --- the roster and its locks (CharacterPlacement_SB_roster.cpp)
     void Ek_XacDinhTroops_Knight_From_LevelData();

@@ -6,7 +6,7 @@
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/campaign/placement_screen.h"
+#include "game/placement/placement_screen.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
 #include "game/services/SoundManager.h"

@@ -9,8 +9,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "game/camera/CamController.h"
-#include "game/campaign/placement_rules.h"
-#include "game/campaign/placement_controller.h"
+#include "game/placement/placement_rules.h"
+#include "game/placement/placement_controller.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/sandbox_rules.h"
 

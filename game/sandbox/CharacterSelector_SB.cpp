@@ -7,7 +7,7 @@
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/services/SoundManager.h"
-#include "game/ui/Panel_Fly_Controler.h"
+#include "game/sandbox/Panel_Fly_Controler.h"
 
 namespace Vexhold {
 

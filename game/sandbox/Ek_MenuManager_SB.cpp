@@ -13,7 +13,7 @@
 #include "game/services/reward_payers.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
-#include "game/ui/Panel_Fly_Controler.h"
+#include "game/sandbox/Panel_Fly_Controler.h"
 #include "game/ui/panel_state.h"
 
 namespace Vexhold {

@@ -4,10 +4,11 @@
 // player buys sandbox coins for good with diamonds or a rewarded video.
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+#include "game/camera/touch_pad_holder.h"
 
 namespace Vexhold {
 
-class Ek_MenuManager_SB : public engine::Component {
+class Ek_MenuManager_SB : public engine::Component, public TouchPadHolder {
 public:
     static Ek_MenuManager_SB* instance() { return instance_.get(); }
     static void setInstance(Ek_MenuManager_SB* m) { instance_ = m; }
@@ -18,7 +19,6 @@ public:
     engine::Handle<engine::ui::Text> txtCoinSB;
     engine::Handle<engine::ui::Text> txtCoinSB_Max;
     int Gem_Amount = 10;
-    engine::Handle<engine::Object> Mobile_Joystick;
     bool isGameFinished = false;
     // Seconds of game time between paying diamonds and the coins arriving.
     float gemDelay = 1.1f;

@@ -19,7 +19,7 @@
 #include "game/services/RivoAds.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/Ek_Diamond.h"
-#include "game/ui/Ek_MenuManager.h"
+#include "game/campaign/Ek_MenuManager.h"
 #include "tests/support/battle_world.h"
 
 namespace testing_support {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/campaign/placement_rules.h"
+#include "game/placement/placement_rules.h"
 
 using namespace Vexhold::placement;
 using engine::Vec3;

@@ -5,7 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/sandbox/CharacterSelector_SB.h"
 #include "game/ui/Ek_Diamond.h"
-#include "game/ui/Panel_Fly_Controler.h"
+#include "game/sandbox/Panel_Fly_Controler.h"
 #include "tests/game/sandbox/sandbox_world.h"
 
 using namespace Vexhold;

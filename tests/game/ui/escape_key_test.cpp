@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "game/ui/Ek_MenuManager.h"
+#include "game/campaign/Ek_MenuManager.h"
 #include "tests/support/test_world.h"
 
 namespace {

@@ -3,10 +3,11 @@
 // panel that buys coins with diamonds or a video, and the victory and defeat panels.
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+#include "game/camera/touch_pad_holder.h"
 
 namespace Vexhold {
 
-class Ek_MenuManager : public engine::Component {
+class Ek_MenuManager : public engine::Component, public TouchPadHolder {
 public:
     static Ek_MenuManager* instance() { return instance_.get(); }
     static void setInstance(Ek_MenuManager* m) { instance_ = m; }
@@ -21,7 +22,6 @@ public:
     engine::Handle<engine::ui::Text> txtDiamonBonus;
     engine::Handle<engine::ui::Text> txtDiamond_Bonus_In_btnAds_Victory;
     int Diamond_Bonus = 0;
-    engine::Handle<engine::Object> Mobile_Joystick;
 
     void btnPause();
     void btnResumeGame();

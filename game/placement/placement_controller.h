@@ -14,8 +14,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/event_system.h"
-#include "game/campaign/placement_rules.h"
-#include "game/campaign/placement_screen.h"
+#include "game/placement/placement_rules.h"
+#include "game/placement/placement_screen.h"
 
 namespace Vexhold::placement {
 

@@ -1,4 +1,4 @@
-#include "game/ui/StrengthChart.h"
+#include "game/campaign/StrengthChart.h"
 
 #include <fmt/format.h>
 

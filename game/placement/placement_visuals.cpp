@@ -1,4 +1,4 @@
-#include "game/campaign/placement_visuals.h"
+#include "game/placement/placement_visuals.h"
 
 #include "engine/core/object.h"
 #include "engine/input/input.h"

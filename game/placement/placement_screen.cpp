@@ -1,4 +1,4 @@
-#include "game/campaign/placement_screen.h"
+#include "game/placement/placement_screen.h"
 
 #include <fmt/format.h>
 
@@ -12,8 +12,8 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/battle/Unit.h"
-#include "game/campaign/placement_rules.h"
-#include "game/campaign/placement_visuals.h"
+#include "game/placement/placement_rules.h"
+#include "game/placement/placement_visuals.h"
 #include "game/data/LevelData.h"
 
 namespace Vexhold::placement {

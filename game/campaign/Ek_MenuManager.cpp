@@ -1,4 +1,4 @@
-#include "game/ui/Ek_MenuManager.h"
+#include "game/campaign/Ek_MenuManager.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/ui/Panel_Fly_Controler.h"
+#include "game/sandbox/Panel_Fly_Controler.h"
 
 #include "engine/content/registry.h"
 #include "engine/content/scenes.h"

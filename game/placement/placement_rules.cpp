@@ -1,4 +1,4 @@
-#include "game/campaign/placement_rules.h"
+#include "game/placement/placement_rules.h"
 
 #include <cmath>
 

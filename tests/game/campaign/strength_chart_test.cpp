@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/rect_transform.h"
-#include "game/ui/StrengthChart.h"
+#include "game/campaign/StrengthChart.h"
 #include "tests/support/test_world.h"
 
 using namespace Vexhold;

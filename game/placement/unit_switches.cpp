@@ -1,4 +1,5 @@
-// The two unit states: frozen during placement, active in battle.
+#include "game/placement/unit_switches.h"
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
@@ -6,9 +7,6 @@
 #include "engine/render/particle_system.h"
 #include "game/battle/Archer.h"
 #include "game/battle/Unit.h"
-#include "game/campaign/CharacterPlacement.h"
-#include "game/campaign/unit_switches.h"
-#include "game/data/LevelData.h"
 
 namespace Vexhold {
 
@@ -39,9 +37,5 @@ void activateUnit(Object* unit) {
     for (auto* effect : unit->getComponentsInChildren<engine::ParticleSystem>(true)) effect->object().setActive(true);
     for (auto* animator : unit->getComponentsInChildren<engine::anim::Animator>(true)) animator->setBool("Start", true);
 }
-
-void CharacterPlacement::disableUnit(Object* unit) { freezeUnit(unit, unitRules()); }
-
-void CharacterPlacement::enableUnit(Object* unit) { activateUnit(unit); }
 
 }  // namespace Vexhold

@@ -4,7 +4,7 @@
 
 #include "engine/ui/text.h"
 #include "game/data/GLOBAL_VALUE.h"
-#include "game/ui/Panel_Fly_Controler.h"
+#include "game/sandbox/Panel_Fly_Controler.h"
 #include "tests/support/battle_world.h"
 
 using namespace Vexhold;
