@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/modules/modules.h"
-#include "game/campaign/battle_command.h"
+#include "game/battle_command.h"
 #include "game/register_types.h"
 
 int main(int argc, char** argv) {

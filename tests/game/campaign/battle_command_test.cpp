@@ -7,7 +7,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/log.h"
-#include "game/campaign/battle_command.h"
+#include "game/battle_command.h"
 #include "game/data/LevelData.h"
 #include "tests/support/level_data_file.h"
 

@@ -1,4 +1,4 @@
-#include "game/campaign/battle_command.h"
+#include "game/battle_command.h"
 
 #include <fmt/format.h>
 
