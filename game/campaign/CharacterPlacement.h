@@ -67,13 +67,10 @@ public:
     engine::Vec3 getPosition();
     void placeUnit(const engine::Vec3& position, bool placingGridCell);
     bool canPlace(const engine::Vec3& position, bool placingGridCell);
-    engine::Object* unitsInRange(const engine::Vec3& position) const;
-    void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell);
+    void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) override;
     int unitIndex(const engine::Object* unit) const;
     void updateRotation(engine::Object* unit);
-    void changeDemo();
-    void erasingMode();
-    void clear();
+    void changeDemo() override;
     // The placement part of the frame update (after the battle part).
     void placementUpdate();
 
@@ -83,8 +80,6 @@ public:
     engine::Sequence addCharacterButtons();
     void selectTroop(int index);
     void setStats(int index);
-    void switchPanelContent(bool statsButtonActive);
-    void showHideLeftPanel();
     void Ek_MoreCoin(int _amount);
 
     // --- saved armies (CharacterPlacement_army.cpp)
@@ -105,11 +100,7 @@ public:
     BattleHistory battleHistory;  // both sides' strength since the start, for the result panels
     void startBattle();
     void Ek_Switch_Camera_When_Battle(bool _isBattle);
-    engine::Sequence battleUI();
-    // The Knight side's share of all units, K / (K + E); not a number while both are gone.
-    float BattleStatus() const;
     void endGame();
-    void setSpeed();
     // The battle part of the frame update: the frame update runs it first, then the
     // placement part.
     void battleUpdate();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
@@ -54,21 +53,6 @@ void CharacterPlacement::Ek_Switch_Camera_When_Battle(bool _isBattle) {
     if (Object* cam = NomalCamera.get()) cam->setActive(!_isBattle);
 }
 
-engine::Sequence CharacterPlacement::battleUI() {
-    if (leftPanelAnimator && !leftPanelAnimator->getBool("hide panel")) leftPanelAnimator->setBool("hide panel", true);
-    if (grid) grid->setBool("show", false);
-    co_await engine::waitSeconds(0.5);
-    if (leftPanelAnimator) leftPanelAnimator->object().setActive(false);
-    if (buttonsAnimator) buttonsAnimator->setBool("hide", true);
-    if (gamePanel) gamePanel->setBool("show", true);
-}
-
-float CharacterPlacement::BattleStatus() const {
-    const float k = static_cast<float>(strength("Knight"));
-    const float e = static_cast<float>(strength("Enemy"));
-    return k / (k + e);
-}
-
 void CharacterPlacement::battleUpdate() {
     const int k = strength("Knight");
     const float dt = engine::gameClock().deltaTime;
@@ -101,11 +85,5 @@ void CharacterPlacement::endGame() {
     if (gamePanel) gamePanel->setBool("show", false);
 }
 
-void CharacterPlacement::setSpeed() {
-    if (!speedSetting) return;
-    float& timeScale = engine::world().clock().timeScale;
-    placement::timeScaleOfSpeed(speedSetting->value(), timeScale);
-    engine::Audio::setVolume(timeScale == 0 ? 0.f : 1.f);
-}
 
 }  // namespace Vexhold

@@ -72,8 +72,6 @@ void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
     }
 }
 
-Object* CharacterPlacement::unitsInRange(const Vec3& position) const { return placement::unitNear(*this, position); }
-
 void CharacterPlacement::eraseUnit(const Vec3& position, bool clearing, bool erasingGridCell) {
     Object* u = unitsInRange(position);
     if (!u) return;
@@ -116,10 +114,6 @@ void CharacterPlacement::changeDemo() {
     currentDemoCharacter = *demo;
     updateRotation(demo);
 }
-
-void CharacterPlacement::erasingMode() { placement::toggleEraseMode(*this); }
-
-void CharacterPlacement::clear() { placement::clearField(*this); }
 
 engine::Color CharacterPlacement::selectedTileColor(const Vec3& p) {
     engine::Camera* cam = engine::Camera::main();

@@ -106,10 +106,6 @@ void CharacterPlacement::setStats(int index) {
     if (const Troop* row = placement::rowAt(troops, index)) placement::showUnitStats(*this, row->deployableTroops);
 }
 
-void CharacterPlacement::switchPanelContent(bool statsButtonActive) { placement::switchTabs(*this, statsButtonActive); }
-
-void CharacterPlacement::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
-
 void CharacterPlacement::Ek_MoreCoin(int _amount) {
     coins += _amount;
     if (auto* t = coinsText.get()) t->text = std::to_string(coins);

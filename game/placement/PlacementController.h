@@ -1,9 +1,14 @@
 #pragma once
-// What a placement controller is to the rest of the game: a component with the placement
-// screen's fields that gives its units their rules and switches them between the frozen
-// state of placement and the active state of battle. The campaign and the sandbox
-// controllers are ones; the cameras and the touch play look at the screen through it.
+// What a placement controller is to the rest of the game, and what the campaign and the
+// sandbox controllers do alike: a component with the placement screen's fields that gives
+// its units their rules, switches them between the frozen state of placement and the
+// active state of battle, and runs the parts of the screen both show the same way (the
+// tabs, the side panel, erase mode, clearing the field, the battle's panels, bar and
+// speed). Each controller adds its roster, its preview and its erasing. The cameras and
+// the touch play look at the screen through it.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/sequence.h"
 #include "game/battle/UnitRules.h"
 #include "game/placement/placement_screen_fields.h"
 
@@ -22,6 +27,28 @@ public:
     // The frozen state of placement (with the rules) and the active state of battle.
     void disableUnit(engine::Object* unit);
     void enableUnit(engine::Object* unit);
+
+    // What each controller does its own way.
+    // The preview of the selected row follows the pointer again (or none).
+    virtual void changeDemo() = 0;
+    // The unit near `position` goes and its coins come back.
+    virtual void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) = 0;
+
+    // --- the placing (PlacementController.cpp)
+    // The unit standing within the level's check range of `position`, other than the preview.
+    engine::Object* unitsInRange(const engine::Vec3& position) const;
+    void erasingMode();
+    void clear();
+    // --- the tabs and the side panel
+    void switchPanelContent(bool statsButtonActive);
+    void showHideLeftPanel();
+    // --- the battle
+    // The side panel and the grid go, then the buttons, and the game panel comes.
+    engine::Sequence battleUI();
+    // The Knight side's share of all units, K / (K + E); not a number while both are gone.
+    float BattleStatus() const;
+    // The speed choice sets the time scale; a paused game is muted.
+    void setSpeed();
 
     // The first placement screen of `mode` in `w`, in scene order (inactive ones too when
     // asked), or null.

@@ -51,8 +51,6 @@ public:
     engine::Sequence addCharacterButtons();
     void selectTroop(int index);
     void setStats(int index);
-    void switchPanelContent(bool statsButtonActive);
-    void showHideLeftPanel();
     // Adds coins to this scene's budget and to the stored sandbox balance for good.
     void Ek_MoreCoin(int _amount);
     // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit).
@@ -62,13 +60,10 @@ public:
     engine::Vec3 getPosition();
     void placeUnit(const engine::Vec3& position, bool placingGridCell, bool _isKnight);
     bool canPlace(const engine::Vec3& position, bool placingGridCell);
-    engine::Object* unitsInRange(const engine::Vec3& position) const;
-    void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell);
+    void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) override;
     int unitIndex(const engine::Object* unit) const;
     void updateRotation(engine::Object* unit);
-    void changeDemo();
-    void erasingMode();
-    void clear();
+    void changeDemo() override;
     bool withinGrid(const engine::Vec3& position) const;
     void gridClick(int clickedIndex, engine::Object* cell);
     void showGrid();
@@ -80,10 +75,7 @@ public:
     // --- the battle (CharacterPlacement_SB_battle.cpp)
     void startBattle();
     void Ek_Switch_Camera_When_Battle(bool _isBattle);
-    engine::Sequence battleUI();
-    float BattleStatus() const;
     void endGame();
-    void setSpeed();
     void menu();
     void Ek_OnUpdate_battleIndicator_Image_Fill();
 

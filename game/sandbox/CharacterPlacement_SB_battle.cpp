@@ -1,7 +1,6 @@
 // The sandbox battle: the start with at least one Knight-side unit, the camera switch,
 // the panel sequence, the result in the first frame one side is gone, the battle bar
 // and the speed choice.
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/scenes.h"
 #include "engine/core/log.h"
@@ -37,34 +36,11 @@ void CharacterPlacement_SB::Ek_Switch_Camera_When_Battle(bool _isBattle) {
     if (Object* c = NomalCamera.get()) c->setActive(!_isBattle);
 }
 
-engine::Sequence CharacterPlacement_SB::battleUI() {
-    if (auto* panel = leftPanelAnimator.get(); panel && !panel->getBool("hide panel")) panel->setBool("hide panel", true);
-    if (auto* g = grid.get()) g->setBool("show", false);
-    co_await engine::waitSeconds(0.5);
-    if (auto* panel = leftPanelAnimator.get()) panel->object().setActive(false);
-    if (auto* b = buttonsAnimator.get()) b->setBool("hide", true);
-    if (auto* g = gamePanel.get()) g->setBool("show", true);
-}
-
-float CharacterPlacement_SB::BattleStatus() const {
-    const float k = static_cast<float>(engine::world().countWithTag("Knight"));
-    const float e = static_cast<float>(engine::world().countWithTag("Enemy"));
-    return k / (k + e);
-}
-
 void CharacterPlacement_SB::endGame() {
     if (Object* themes = engine::world().find("Sound Themes"))
         if (auto* s = themes->getComponent<engine::AudioSource>()) s->setEnabled(false);
     battleStarted = false;
     if (auto* g = gamePanel.get()) g->setBool("show", false);
-}
-
-void CharacterPlacement_SB::setSpeed() {
-    auto* dd = speedSetting.get();
-    if (!dd) return;
-    float& timeScale = engine::world().clock().timeScale;
-    placement::timeScaleOfSpeed(dd->value(), timeScale);
-    engine::Audio::setVolume(timeScale == 0 ? 0.f : 1.f);
 }
 
 void CharacterPlacement_SB::menu() { engine::scenes::load(0); }

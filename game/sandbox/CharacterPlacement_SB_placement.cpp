@@ -56,8 +56,6 @@ void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell
     showCoins();
 }
 
-Object* CharacterPlacement_SB::unitsInRange(const Vec3& position) const { return placement::unitNear(*this, position); }
-
 void CharacterPlacement_SB::eraseUnit(const Vec3& position, bool clearing, bool erasingGridCell) {
     Object* u = unitsInRange(position);
     if (!u) return;
@@ -106,10 +104,6 @@ void CharacterPlacement_SB::changeDemo() {
     const Vec3 e = demo->localEulerAngles();
     demo->setLocalEulerAngles({e.x, sandbox::facingOf(placingKnights, rotation), e.z});
 }
-
-void CharacterPlacement_SB::erasingMode() { placement::toggleEraseMode(*this); }
-
-void CharacterPlacement_SB::clear() { placement::clearField(*this); }
 
 void CharacterPlacement_SB::gridClick(int clickedIndex, Object*) {
     const placement::Grid g{gridSize, gridCenter};

@@ -71,10 +71,6 @@ void CharacterPlacement_SB::setStats(int index) {
     if (const TroopSB* row = placement::rowAt(TroopSBs, index)) placement::showUnitStats(*this, row->deployableKnights);
 }
 
-void CharacterPlacement_SB::switchPanelContent(bool statsButtonActive) { placement::switchTabs(*this, statsButtonActive); }
-
-void CharacterPlacement_SB::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
-
 void CharacterPlacement_SB::Ek_MoreCoin(int _amount) {
     GLOBAL_VALUE::coins_SB(GLOBAL_VALUE::coins_SB() + _amount);
     coins += _amount;
