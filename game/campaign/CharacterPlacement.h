@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/animator.h"
-#include "engine/content/content.h"
-#include "engine/core/component.h"
 #include "engine/core/large_pages.h"
-#include "engine/core/math.h"
-#include "engine/ui/dropdown.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "game/campaign/BattleHistory.h"
-#include "game/placement/placement_rules.h"
-#include "game/placement/PlacementController.h"
 #include "game/data/LevelData.h"
+#include "game/placement/PlacementController.h"
+#include "game/placement/placement_rules.h"
 
 namespace Vexhold {
 
@@ -58,7 +51,6 @@ public:
     void initializeGrid();
     engine::Object* newTile(const engine::Color& color);
     void recolorTile(engine::Object* _tile, const engine::Color& _color);
-    void showGrid();
     placement::Grid placementGrid() const { return {gridSize, gridCenter}; }
     // The 2D cell with this index, or null when the number names no cell.
     engine::Object* gridCellAt(int index) const;

@@ -110,13 +110,4 @@ void CharacterPlacement::recolorTile(Object* _tile, const engine::Color& _color)
     placement::recolourTile(_tile, _color, erasing);
 }
 
-void CharacterPlacement::showGrid() {
-    if (mobile) {
-        showHideLeftPanel();
-        return;
-    }
-    if (auto* t = gridButtonText.get()) t->text = t->text == "Grid Layout" ? "Default 3D Layout" : "Grid Layout";
-    if (auto* g = grid.get()) g->setBool("show", !g->getBool("show"));
-}
-
 }  // namespace Vexhold

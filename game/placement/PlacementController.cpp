@@ -25,6 +25,15 @@ void PlacementController::switchPanelContent(bool statsButtonActive) { placement
 
 void PlacementController::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
 
+void PlacementController::showGrid() {
+    if (mobile) {
+        showHideLeftPanel();
+        return;
+    }
+    if (auto* t = gridButtonText.get()) t->text = t->text == "Grid Layout" ? "Default 3D Layout" : "Grid Layout";
+    if (auto* g = grid.get()) g->setBool("show", !g->getBool("show"));
+}
+
 engine::Sequence PlacementController::battleUI() {
     if (auto* panel = leftPanelAnimator.get(); panel && !panel->getBool("hide panel")) panel->setBool("hide panel", true);
     if (auto* g = grid.get()) g->setBool("show", false);

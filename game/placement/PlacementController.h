@@ -42,6 +42,9 @@ public:
     // --- the tabs and the side panel
     void switchPanelContent(bool statsButtonActive);
     void showHideLeftPanel();
+    // The grid button: the 2D grid shows or hides (its button says which comes next); in
+    // touch play the side panel, which the grid follows.
+    void showGrid();
     // --- the battle
     // The side panel and the grid go, then the buttons, and the game panel comes.
     engine::Sequence battleUI();

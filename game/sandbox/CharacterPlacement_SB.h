@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/animator.h"
-#include "engine/content/content.h"
-#include "engine/core/component.h"
 #include "engine/core/large_pages.h"
-#include "engine/core/math.h"
-#include "engine/ui/dropdown.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "game/placement/PlacementController.h"
 #include "game/data/LevelData.h"
+#include "game/placement/PlacementController.h"
 
 namespace Vexhold {
 
@@ -66,7 +59,6 @@ public:
     void changeDemo() override;
     bool withinGrid(const engine::Vec3& position) const;
     void gridClick(int clickedIndex, engine::Object* cell);
-    void showGrid();
     void Ek_OnUpdate_Click_To_PlaceUnit();
     // The side switch's button: flips the side the next press places.
     void btnSwitchSide();

@@ -112,15 +112,6 @@ void CharacterPlacement_SB::gridClick(int clickedIndex, Object*) {
     placeUnit(at, true, true);
 }
 
-void CharacterPlacement_SB::showGrid() {
-    if (mobile) {
-        showHideLeftPanel();
-        return;
-    }
-    if (auto* t = gridButtonText.get()) t->text = t->text == "Grid Layout" ? "Default 3D Layout" : "Grid Layout";
-    if (auto* g = grid.get()) g->setBool("show", !g->getBool("show"));
-}
-
 void CharacterPlacement_SB::setPlacingSide(bool knights) {
     const bool changed = knights != placingKnights;
     placingKnights = knights;
