@@ -71,7 +71,7 @@ public:
     void Ek_Remove_Disable_Troop();
     engine::Sequence addCharacterButtons();
     void selectTroop(int index);
-    void setStats(int index);
+    void setStats(int index) override;
     void Ek_MoreCoin(int _amount);
 
     // --- saved armies (CharacterPlacement_army.cpp)

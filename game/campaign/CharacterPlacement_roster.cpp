@@ -33,11 +33,7 @@ void CharacterPlacement::start() {
     if (levelData && level >= 0 && level < static_cast<int>(levelData->levels.size()))
         coins = levelData->levels[static_cast<size_t>(level)].playerCoins;
     if (auto* t = coinsText.get()) t->text = std::to_string(coins);
-    characterStats = true;
-    switchPanelContent(false);
-    if (Object* p = characterStatsPanel.get()) p->setActive(false);
-    if (Object* p = topDownMapPanel.get()) p->setActive(true);
-    setStats(0);
+    openOnMapTab();
     engine::physics::ignoreLayerCollision(9, 10);
     engine::physics::ignoreLayerCollision(10, 10);
     if (engine::Camera* cam = engine::Camera::main()) NomalCamera = cam->object();

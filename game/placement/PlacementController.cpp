@@ -25,6 +25,14 @@ void PlacementController::switchPanelContent(bool statsButtonActive) { placement
 
 void PlacementController::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
 
+void PlacementController::openOnMapTab() {
+    characterStats = true;
+    switchPanelContent(false);
+    if (engine::Object* p = characterStatsPanel.get()) p->setActive(false);
+    if (engine::Object* p = topDownMapPanel.get()) p->setActive(true);
+    setStats(0);
+}
+
 void PlacementController::showGrid() {
     if (mobile) {
         showHideLeftPanel();

@@ -33,6 +33,8 @@ public:
     virtual void changeDemo() = 0;
     // The unit near `position` goes and its coins come back.
     virtual void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) = 0;
+    // The stats texts show the row at `index`.
+    virtual void setStats(int index) = 0;
 
     // --- the placing (PlacementController.cpp)
     // The unit standing within the level's check range of `position`, other than the preview.
@@ -42,6 +44,8 @@ public:
     // --- the tabs and the side panel
     void switchPanelContent(bool statsButtonActive);
     void showHideLeftPanel();
+    // The screen opens on the map tab, the stats showing the first row.
+    void openOnMapTab();
     // The grid button: the 2D grid shows or hides (its button says which comes next); in
     // touch play the side panel, which the grid follows.
     void showGrid();

@@ -51,11 +51,7 @@ void CharacterPlacement_SB::start() {
     if (auto* e = eraseButton.get()) eraseStartColor = e->color;
     Ek_XacDinhTroops_Knight_From_LevelData();
     startSequence(addCharacterButtons());
-    characterStats = true;
-    switchPanelContent(false);
-    if (Object* p = characterStatsPanel.get()) p->setActive(false);
-    if (Object* p = topDownMapPanel.get()) p->setActive(true);
-    setStats(0);
+    openOnMapTab();
     if (engine::Camera* cam = engine::Camera::main()) NomalCamera = cam->object();
     if (Object* m = engine::world().findByPath("Mobile Manager")) Mobile_Manager = *m;
     setPlacingSide(placingKnights);

@@ -43,7 +43,7 @@ public:
     void Ek_XacDinhTroops_Knight_From_LevelData();
     engine::Sequence addCharacterButtons();
     void selectTroop(int index);
-    void setStats(int index);
+    void setStats(int index) override;
     // Adds coins to this scene's budget and to the stored sandbox balance for good.
     void Ek_MoreCoin(int _amount);
     // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit).
