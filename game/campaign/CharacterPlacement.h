@@ -43,7 +43,7 @@ public:
     }
 
     // --- the placement grid (CharacterPlacement_grid.cpp)
-    bool withinGrid(const engine::Vec3& position) const;
+    bool withinGrid(const engine::Vec3& position) const override;
     int positionToGridIndex(const engine::Vec3& position) const;
     engine::Vec3 gridIndexToPosition(int index) const;
     void gridClick(int clickedIndex, engine::Object* cell);
@@ -58,7 +58,6 @@ public:
     // --- placing, erasing, turning (CharacterPlacement_placement.cpp)
     engine::Vec3 getPosition();
     void placeUnit(const engine::Vec3& position, bool placingGridCell);
-    bool canPlace(const engine::Vec3& position, bool placingGridCell);
     void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) override;
     int unitIndex(const engine::Object* unit) const;
     void updateRotation(engine::Object* unit);
@@ -92,7 +91,7 @@ public:
     BattleHistory battleHistory;  // both sides' strength since the start, for the result panels
     void startBattle();
     void Ek_Switch_Camera_When_Battle(bool _isBattle);
-    void endGame();
+    void battleEnding() override;
     // The battle part of the frame update: the frame update runs it first, then the
     // placement part.
     void battleUpdate();
@@ -112,7 +111,8 @@ private:
     // The placement screen is there: roster buttons and a preview are made.
     bool hasPlacementScreen() const { return static_cast<bool>(characterPanel) && static_cast<bool>(button); }
     const Troop* selectedTroop() const;
-    int selectedCost() const;
+    int selectedCost() const override;
+    bool rowSelected() const override { return selectedTroop() != nullptr; }
     engine::Color selectedTileColor(const engine::Vec3& p);
     bool stopped_ = false;  // refused at creation: the scene is not wired or the level is past the table
     // The armies' memory moved into large pages once the battle starts, while it plays on.

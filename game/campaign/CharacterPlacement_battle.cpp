@@ -77,13 +77,7 @@ void CharacterPlacement::battleUpdate() {
     }
 }
 
-void CharacterPlacement::endGame() {
-    if (Object* themes = engine::world().find("Sound Themes"))
-        if (auto* music = themes->getComponent<engine::AudioSource>()) music->setEnabled(false);
-    if (battleStarted) battleHistory.sample(strength("Knight"), strength("Enemy"));
-    battleStarted = false;
-    if (gamePanel) gamePanel->setBool("show", false);
-}
+void CharacterPlacement::battleEnding() { battleHistory.sample(strength("Knight"), strength("Enemy")); }
 
 
 }  // namespace Vexhold

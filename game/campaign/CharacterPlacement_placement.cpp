@@ -52,10 +52,6 @@ Vec3 CharacterPlacement::getPosition() {
     return placement::snapToCellCentre(*hit);
 }
 
-bool CharacterPlacement::canPlace(const Vec3& position, bool placingGridCell) {
-    return placement::canPlaceAt(*this, position, placingGridCell, selectedTroop() && coins >= selectedCost());
-}
-
 void CharacterPlacement::placeUnit(const Vec3& position, bool placingGridCell) {
     engine::log::info("Place Unit");
     if (!canPlace(position, placingGridCell)) return;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "game/placement/placement_controller.h"
 #include "game/placement/placement_screen.h"
@@ -15,6 +16,10 @@ void PlacementController::enableUnit(engine::Object* unit) { activateUnit(unit);
 
 engine::Object* PlacementController::unitsInRange(const engine::Vec3& position) const {
     return placement::unitNear(*this, position);
+}
+
+bool PlacementController::canPlace(const engine::Vec3& position, bool placingGridCell) {
+    return placement::canPlaceAt(*this, position, placingGridCell, rowSelected() && coins >= selectedCost());
 }
 
 void PlacementController::erasingMode() { placement::toggleEraseMode(*this); }
@@ -55,6 +60,14 @@ float PlacementController::BattleStatus() const {
     const float k = static_cast<float>(world().countWithTag("Knight"));
     const float e = static_cast<float>(world().countWithTag("Enemy"));
     return k / (k + e);
+}
+
+void PlacementController::endGame() {
+    if (engine::Object* themes = world().find("Sound Themes"))
+        if (auto* music = themes->getComponent<engine::AudioSource>()) music->setEnabled(false);
+    if (battleStarted) battleEnding();
+    battleStarted = false;
+    if (auto* g = gamePanel.get()) g->setBool("show", false);
 }
 
 void PlacementController::setSpeed() {

@@ -35,10 +35,19 @@ public:
     virtual void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) = 0;
     // The stats texts show the row at `index`.
     virtual void setStats(int index) = 0;
+    // Inside the placement grid (anywhere when the grid is off).
+    virtual bool withinGrid(const engine::Vec3& position) const = 0;
+    // The coins the selected roster row costs; 0 when no row is selected.
+    virtual int selectedCost() const = 0;
+    virtual bool rowSelected() const = 0;
+    // The battle is over: the controller's own account of it, before battleStarted goes.
+    virtual void battleEnding() {}
 
     // --- the placing (PlacementController.cpp)
     // The unit standing within the level's check range of `position`, other than the preview.
     engine::Object* unitsInRange(const engine::Vec3& position) const;
+    // The placement checks in their order, for the selected row.
+    bool canPlace(const engine::Vec3& position, bool placingGridCell);
     void erasingMode();
     void clear();
     // --- the tabs and the side panel
@@ -54,6 +63,8 @@ public:
     engine::Sequence battleUI();
     // The Knight side's share of all units, K / (K + E); not a number while both are gone.
     float BattleStatus() const;
+    // The music stops, the battle is no longer on and the game panel goes.
+    void endGame();
     // The speed choice sets the time scale; a paused game is muted.
     void setSpeed();
 

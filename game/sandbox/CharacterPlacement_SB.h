@@ -52,12 +52,11 @@ public:
     // --- placing, erasing, turning (CharacterPlacement_SB_placement.cpp)
     engine::Vec3 getPosition();
     void placeUnit(const engine::Vec3& position, bool placingGridCell, bool _isKnight);
-    bool canPlace(const engine::Vec3& position, bool placingGridCell);
     void eraseUnit(const engine::Vec3& position, bool clearing, bool erasingGridCell) override;
     int unitIndex(const engine::Object* unit) const;
     void updateRotation(engine::Object* unit);
     void changeDemo() override;
-    bool withinGrid(const engine::Vec3& position) const;
+    bool withinGrid(const engine::Vec3& position) const override;
     void gridClick(int clickedIndex, engine::Object* cell);
     void Ek_OnUpdate_Click_To_PlaceUnit();
     // The side switch's button: flips the side the next press places.
@@ -67,7 +66,6 @@ public:
     // --- the battle (CharacterPlacement_SB_battle.cpp)
     void startBattle();
     void Ek_Switch_Camera_When_Battle(bool _isBattle);
-    void endGame();
     void menu();
     void Ek_OnUpdate_battleIndicator_Image_Fill();
 
@@ -78,7 +76,8 @@ public:
     static void reflect(engine::TypeBuilder<CharacterPlacement_SB>& t);
 
     const TroopSB* selectedTroop() const;
-    int selectedCost() const;
+    int selectedCost() const override;
+    bool rowSelected() const override { return selectedTroop() != nullptr; }
 
 private:
     void showCoins();

@@ -36,13 +36,6 @@ void CharacterPlacement_SB::Ek_Switch_Camera_When_Battle(bool _isBattle) {
     if (Object* c = NomalCamera.get()) c->setActive(!_isBattle);
 }
 
-void CharacterPlacement_SB::endGame() {
-    if (Object* themes = engine::world().find("Sound Themes"))
-        if (auto* s = themes->getComponent<engine::AudioSource>()) s->setEnabled(false);
-    battleStarted = false;
-    if (auto* g = gamePanel.get()) g->setBool("show", false);
-}
-
 void CharacterPlacement_SB::menu() { engine::scenes::load(0); }
 
 void CharacterPlacement_SB::Ek_OnUpdate_battleIndicator_Image_Fill() {

@@ -41,10 +41,6 @@ bool CharacterPlacement_SB::withinGrid(const Vec3& position) const {
     return mobile && placement::Grid{gridSize, {-gridCenter.x, gridCenter.y, gridCenter.z}}.contains(position);
 }
 
-bool CharacterPlacement_SB::canPlace(const Vec3& position, bool placingGridCell) {
-    return placement::canPlaceAt(*this, position, placingGridCell, selectedTroop() && coins >= selectedCost());
-}
-
 void CharacterPlacement_SB::placeUnit(const Vec3& position, bool placingGridCell, bool _isKnight) {
     engine::log::info(std::string("Place Unit : ") + (_isKnight ? "Knight" : "Enemy"));
     if (!canPlace(position, placingGridCell)) return;
