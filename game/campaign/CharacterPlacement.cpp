@@ -9,7 +9,6 @@
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/campaign/EnemyArmy.h"
 #include "game/placement/placement_controller.h"
-#include "game/camera/touch_pad_probe.h"
 #include "game/services/reward_payers.h"
 
 namespace Vexhold {
@@ -104,10 +103,7 @@ void CharacterPlacement::awake() {
             return;
         }
     }
-    useGrid = levelData->grid;
-    mobile = anActiveTouchPadExists();
-    if (mobile) placement::useTouchLayout(*this);
-    if (levelData) gridSize = 2 * levelData->gridSize;
+    layOutForLevel();
     if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {
         const engine::Vec3 a = army->object().position();
         gridCenter = {-a.x, a.y, a.z};

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "game/placement/placement_controller.h"
 #include "game/placement/placement_screen.h"
+#include "game/placement/touch_pad_probe.h"
 #include "game/placement/unit_switches.h"
 
 namespace Vexhold {
@@ -29,6 +30,13 @@ void PlacementController::clear() { placement::clearField(*this); }
 void PlacementController::switchPanelContent(bool statsButtonActive) { placement::switchTabs(*this, statsButtonActive); }
 
 void PlacementController::showHideLeftPanel() { placement::toggleLeftPanel(*this); }
+
+void PlacementController::layOutForLevel() {
+    useGrid = levelData && levelData->grid;
+    mobile = anActiveTouchPadExists();
+    if (mobile) placement::useTouchLayout(*this);
+    if (levelData) gridSize = 2 * levelData->gridSize;
+}
 
 void PlacementController::openOnMapTab() {
     characterStats = true;

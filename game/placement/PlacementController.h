@@ -53,6 +53,9 @@ public:
     // --- the tabs and the side panel
     void switchPanelContent(bool statsButtonActive);
     void showHideLeftPanel();
+    // The level data's grid switch and size; a scene with an active touch pad is played by
+    // touch, laid out for cells.
+    void layOutForLevel();
     // The screen opens on the map tab, the stats showing the first row.
     void openOnMapTab();
     // The grid button: the 2D grid shows or hides (its button says which comes next); in

@@ -4,7 +4,6 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "game/camera/touch_pad_probe.h"
 #include "game/placement/placement_controller.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/Ek_MenuManager_SB.h"
@@ -38,10 +37,7 @@ void CharacterPlacement_SB::awake() {
     payers.add(Reward::SandboxCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB); });
     payers.add(Reward::SandboxUnlock, this, [this] { Unlock_Selected_ButtonCharacter(); });
     if (!levelData) levelData = LevelData::load();
-    useGrid = levelData && levelData->grid;
-    mobile = anActiveTouchPadExists();
-    if (mobile) placement::useTouchLayout(*this);
-    if (levelData) gridSize = 2 * levelData->gridSize;
+    layOutForLevel();
     gridCenter = {30, 0, 0};
 }
 

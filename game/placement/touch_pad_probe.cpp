@@ -1,4 +1,4 @@
-#include "game/camera/touch_pad_probe.h"
+#include "game/placement/touch_pad_probe.h"
 
 #include "engine/core/world.h"
 
