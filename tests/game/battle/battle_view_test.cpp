@@ -70,6 +70,23 @@ TEST_F(BattleView, TheCameraFramesBothArmiesAsLargeAsTheScreenAllowsForEveryForm
     }
 }
 
+TEST_F(BattleView, TheCameraFramesTheArmiesOnceTheLevelsBattleHasStartedAndOnlyThen) {
+    auto& placement = world.createObject("CharacterPlacement").addComponent<CharacterPlacement>();
+    armies(3);
+    step();  // the controller's start tells the camera whose battle it frames
+    ASSERT_TRUE(framing->battleStarted);
+    const Vec3 before = cam->object().position();
+    step();
+    EXPECT_EQ(cam->object().position(), before) << "framed before the battle started";
+    placement.battleStarted = true;
+    step();
+    const Vec3 framed = cam->object().position();
+    EXPECT_NE(framed, before);
+    cam->object().setPosition(before);
+    step();
+    EXPECT_EQ(cam->object().position(), before) << "framed a second time";
+}
+
 TEST_F(BattleView, AHurtUnitsBarStandsAboveItSquareToTheScreenAndReadable) {
     auto& placement = world.createObject("CharacterPlacement").addComponent<CharacterPlacement>();
     for (const char* kind : {"Militia", "Giant"}) {
