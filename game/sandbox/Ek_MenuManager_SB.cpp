@@ -52,7 +52,8 @@ void Ek_MenuManager_SB::reflect(engine::TypeBuilder<Ek_MenuManager_SB>& t) {
 
 void Ek_MenuManager_SB::awake() {
     setInstance(this);
-    RewardPayers::of(world()).add(Reward::SandboxCoins, this, [this] { btnChoose_Gem_Video_Exit(); });
+    // The panel closes once the coins are paid.
+    RewardPayers::of(world()).add(Reward::SandboxCoins, this, [this] { btnChoose_Gem_Video_Exit(); }, 1);
 }
 
 void Ek_MenuManager_SB::onDestroy() { RewardPayers::drop(world(), this); }

@@ -29,16 +29,18 @@ public:
 
     // From now on `payer` pays its part of `reward` with `pay`, in the place of the payer
     // of the same type that came before it (the latest screen of a kind is the one shown).
+    // Parts are paid by their `turn`, lowest first, whatever order their payers came in.
     template <class P>
-    void add(Reward reward, P* payer, std::function<void()> pay) {
-        add(reward, typeid(P), payer, std::move(pay));
+    void add(Reward reward, P* payer, std::function<void()> pay, int turn = 0) {
+        add(reward, typeid(P), payer, std::move(pay), turn);
     }
     // `payer` pays nothing any more.
     void drop(const void* payer);
     // The same in the table of `w`, if it has one (a world being torn down makes none).
     static void drop(engine::World& w, const void* payer);
-    // Every part of `reward` is paid, in the order their payers came; false when nobody is
-    // there to pay it (the screen that would has gone): then nothing happens.
+    // Every part of `reward` is paid, by turn and then in the order their payers came;
+    // false when nobody is there to pay it (the screen that would has gone): then nothing
+    // happens.
     bool pay(Reward reward) const;
 
 private:
@@ -47,8 +49,9 @@ private:
         std::type_index payerType;
         const void* payer;
         std::function<void()> pay;
+        int turn;
     };
-    void add(Reward reward, std::type_index payerType, const void* payer, std::function<void()> pay);
+    void add(Reward reward, std::type_index payerType, const void* payer, std::function<void()> pay, int turn);
     std::vector<Entry> entries_;
 };
 

@@ -51,6 +51,17 @@ TEST_F(Payers, TheLatestPayerOfAKindPaysAndEachKindPaysItsPartInTurn) {
     }
 }
 
+TEST_F(Payers, PartsArePaidByTurnWhateverOrderTheirPayersCameIn) {
+    RewardPayers& t = RewardPayers::of(world);
+    std::string paid;
+    First closing;
+    Second coins;
+    t.add(Reward::SandboxCoins, &closing, [&] { paid += "close "; }, 1);
+    t.add(Reward::SandboxCoins, &coins, [&] { paid += "coins "; });
+    EXPECT_TRUE(t.pay(Reward::SandboxCoins));
+    EXPECT_EQ(paid, "coins close ");
+}
+
 TEST_F(Payers, OnlyTheStoredCodesNameARewardInTheirOrder) {
     Reward r{};
     for (int code : {0, -1, 6, 99}) EXPECT_FALSE(RewardPayers::rewardOf(code, r)) << code;
