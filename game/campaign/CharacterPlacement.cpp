@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/campaign/EnemyArmy.h"
-#include "game/placement/placement_controller.h"
+#include "game/placement/placement_steps.h"
 #include "game/services/reward_payers.h"
 
 namespace Vexhold {

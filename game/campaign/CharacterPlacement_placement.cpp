@@ -12,7 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/campaign/CharacterPlacement.h"
-#include "game/placement/placement_controller.h"
+#include "game/placement/placement_steps.h"
 #include "game/placement/placement_visuals.h"
 #include "game/services/SoundManager.h"
 

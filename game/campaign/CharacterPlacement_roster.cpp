@@ -13,7 +13,7 @@
 #include "game/battle/BattleFraming.h"
 #include "game/battle/Unit.h"
 #include "game/campaign/CharacterPlacement.h"
-#include "game/placement/placement_controller.h"
+#include "game/placement/placement_steps.h"
 #include "game/data/GLOBAL_VALUE.h"
 
 namespace Vexhold {

@@ -4,7 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "game/placement/placement_controller.h"
+#include "game/placement/placement_steps.h"
 #include "game/placement/placement_screen.h"
 #include "game/placement/touch_pad_probe.h"
 #include "game/placement/unit_switches.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "game/camera/CamController.h"
 #include "game/placement/placement_rules.h"
-#include "game/placement/placement_controller.h"
+#include "game/placement/placement_steps.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/sandbox_rules.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/effects.h"
-#include "game/placement/placement_controller.h"
+#include "game/placement/placement_steps.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "game/sandbox/CharacterPlacement_SB.h"
 #include "game/sandbox/CharacterSelector_SB.h"
