@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/large_pages.h"
 #include "engine/core/math.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -23,8 +24,8 @@ namespace Vexhold {
 
 class CharacterPlacement : public engine::Component, public placement::ScreenFields {
 public:
-    static CharacterPlacement* instance() { return instance_.get(); }
-    static void setInstance(CharacterPlacement* c) { instance_ = c; }
+    static CharacterPlacement* instance() { return engine::WorldInstance<CharacterPlacement>::current(); }
+    static void setInstance(CharacterPlacement* c) { engine::WorldInstance<CharacterPlacement>::set(c); }
 
     // Scene wiring beside the placement screen's own.
     engine::Handle<engine::anim::Animator> transition;
@@ -134,7 +135,6 @@ private:
     bool stopped_ = false;  // refused at creation: the scene is not wired or the level is past the table
     // The armies' memory moved into large pages once the battle starts, while it plays on.
     engine::BackgroundLargePageGather largePages_;
-    static inline engine::Handle<CharacterPlacement> instance_;
 };
 
 }  // namespace Vexhold

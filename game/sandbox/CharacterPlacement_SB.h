@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/large_pages.h"
 #include "engine/core/math.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -22,8 +23,8 @@ namespace Vexhold {
 
 class CharacterPlacement_SB : public engine::Component, public placement::ScreenFields {
 public:
-    static CharacterPlacement_SB* instance() { return instance_.get(); }
-    static void setInstance(CharacterPlacement_SB* c) { instance_ = c; }
+    static CharacterPlacement_SB* instance() { return engine::WorldInstance<CharacterPlacement_SB>::current(); }
+    static void setInstance(CharacterPlacement_SB* c) { engine::WorldInstance<CharacterPlacement_SB>::set(c); }
 
     // Scene wiring beside the placement screen's own.
     // The side switch: its label and background show the side the next press places.
@@ -100,7 +101,6 @@ private:
     void showCoins();
     // The armies' memory moved into large pages once the battle starts, while it plays on.
     engine::BackgroundLargePageGather largePages_;
-    static inline engine::Handle<CharacterPlacement_SB> instance_;
 };
 
 }  // namespace Vexhold

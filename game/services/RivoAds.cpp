@@ -43,7 +43,8 @@ void RivoAds::start() {
 }
 
 void RivoAds::onDestroy() {
-    if (instance() == this) setInstance(nullptr);
+    using Registered = engine::WorldInstance<RivoAds>;
+    if (Registered::in(world()) == this) Registered::set(world(), nullptr);
 }
 
 void RivoAds::ShowNormalAd() {
