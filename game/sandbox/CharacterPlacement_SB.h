@@ -57,7 +57,7 @@ public:
     void showHideLeftPanel();
     // Adds coins to this scene's budget and to the stored sandbox balance for good.
     void Ek_MoreCoin(int _amount);
-    // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit).
+    // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit()).
     void Unlock_Selected_ButtonCharacter();
 
     // --- placing, erasing, turning (CharacterPlacement_SB_placement.cpp)

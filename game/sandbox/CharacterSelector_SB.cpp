@@ -82,7 +82,7 @@ void CharacterSelector_SB::ShowLock(int _Shopcost) {
 
 void CharacterSelector_SB::Select() {
     const int index = rosterIndex();
-    GLOBAL_VALUE::Select_Unit = index;
+    GLOBAL_VALUE::Select_Unit() = index;
     switch (lockStatus) {
         case LockStatus::noLock:
             if (SoundManager* s = SoundManager::instance()) s->soundMenuBeep();

@@ -138,7 +138,7 @@ void Ek_MenuManager_SB::btnUse_Gem() {
 engine::Sequence Ek_MenuManager_SB::Delay_Use_Gem() {
     co_await engine::waitSeconds(gemDelay);
     if (SoundManager* s = SoundManager::instance()) s->soundHitBlue();
-    if (CharacterPlacement_SB* c = CharacterPlacement_SB::instance()) c->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB);
+    if (CharacterPlacement_SB* c = CharacterPlacement_SB::instance()) c->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB());
 }
 
 void Ek_MenuManager_SB::btnVideoReward() {

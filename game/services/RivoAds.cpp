@@ -49,9 +49,9 @@ void RivoAds::onDestroy() {
 
 void RivoAds::ShowNormalAd() {
     const float now = static_cast<float>(engine::gameClock().time);
-    if (now - Constants::TimeLast_Ads < Constants::TimeToShowAds) return;
+    if (now - Constants::TimeLast_Ads() < Constants::TimeToShowAds()) return;
     // The cooldown restarts with every attempt, ready or not.
-    Constants::TimeLast_Ads = now;
+    Constants::TimeLast_Ads() = now;
     AdNetwork* net = AdNetwork::current();
     if (net && net->isReady()) net->show();
 }

@@ -33,22 +33,22 @@ void RivoAds::payReward(int code) {
 
 // Code 1, the campaign gem-or-video panel: coins for the placement budget.
 void RivoAds::rewardCampaignCoins() {
-    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward);
+    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward());
 }
 
 // Code 2, the diamond counter's video button.
 void RivoAds::rewardDiamonds() {
-    if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(GLOBAL_VALUE::diamondReward);
+    if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(GLOBAL_VALUE::diamondReward());
 }
 
 // Code 3, the video offer of the victory panel: the offer of the latest victory.
 void RivoAds::rewardVictoryDiamonds() {
-    if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(GLOBAL_VALUE::diamondReward_Victory);
+    if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(GLOBAL_VALUE::diamondReward_Victory());
 }
 
 // Code 4, the sandbox gem-or-video panel: sandbox coins for good, then the panel closes.
 void RivoAds::rewardSandboxCoins() {
-    if (CharacterPlacement_SB* sb = CharacterPlacement_SB::instance()) sb->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB);
+    if (CharacterPlacement_SB* sb = CharacterPlacement_SB::instance()) sb->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB());
     if (Ek_MenuManager_SB* hud = Ek_MenuManager_SB::instance()) hud->btnChoose_Gem_Video_Exit();
 }
 

@@ -138,7 +138,7 @@ void Ek_MenuManager::btnUse_Gem() {
 engine::Sequence Ek_MenuManager::Delay_Use_Gem() {
     co_await engine::waitSeconds(1.1);
     withSound([](SoundManager& s) { s.soundHitBlue(); });
-    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward);
+    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward());
 }
 
 void Ek_MenuManager::btnVideoReward() {
@@ -158,10 +158,10 @@ void Ek_MenuManager::Victory() {
     // reads the store again before its next change, so it never drops the bonus.
     GLOBAL_VALUE::Diamond(GLOBAL_VALUE::Diamond() + Diamond_Bonus);
     if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(0);
-    GLOBAL_VALUE::diamondReward_Victory = Diamond_Bonus / 2 + 8;
+    GLOBAL_VALUE::diamondReward_Victory() = Diamond_Bonus / 2 + 8;
     showPanel(Panel_Victory.get());
     if (txtDiamond_Bonus_In_btnAds_Victory)
-        txtDiamond_Bonus_In_btnAds_Victory->text = fmt::format("+ {}", GLOBAL_VALUE::diamondReward_Victory);
+        txtDiamond_Bonus_In_btnAds_Victory->text = fmt::format("+ {}", GLOBAL_VALUE::diamondReward_Victory());
     if (txtLevelPass) txtLevelPass->text = fmt::format("LEVEL {} PASSED", level + 1);
     levelWon_ = level;
     GLOBAL_VALUE::CurrentLevel(level + 1);

@@ -103,7 +103,7 @@ void Panel_Fly_Controler::btnExit() { FlyUp_return(); }
 
 void Panel_Fly_Controler::btnCharDiamond_unlock() {
     CharacterPlacement_SB* placer = CharacterPlacement_SB::instance();
-    const int row = GLOBAL_VALUE::Select_Unit;
+    const int row = GLOBAL_VALUE::Select_Unit();
     if (!placer || row < 0 || row >= static_cast<int>(placer->TroopSBs.size())) return;
     const int price = placer->TroopSBs[static_cast<size_t>(row)].shopCosts;
     if (GLOBAL_VALUE::Diamond() < price) {
