@@ -38,9 +38,9 @@ namespace {
 
 // The rig is found whether or not it is switched on yet: it waits for the battle under
 // "Mobile Manager" while the pad is already in use.
-Object* findRig() {
+Object* findRig(const engine::World& w) {
     Object* found = nullptr;
-    engine::world().forEachObject([&](Object& o) {
+    w.forEachObject([&](Object& o) {
         if (!found && o.name() == "Mobile Camera") found = &o;
     });
     return found;
@@ -57,7 +57,7 @@ bool panelAway(const engine::anim::Animator* panel) {
 
 void CamJoystick::setUp() {
     setUp_ = true;
-    cameraController = findRig();
+    cameraController = findRig(world());
     direction = {0, 0, 0};
     characterPlacer = engine::world().findObjectOfType<CharacterPlacement>();
     characterPlacer_SB = engine::world().findObjectOfType<CharacterPlacement_SB>();

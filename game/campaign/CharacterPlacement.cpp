@@ -103,7 +103,7 @@ void CharacterPlacement::awake() {
         }
     }
     useGrid = levelData->grid;
-    mobile = anActiveTouchPadExists();
+    mobile = anActiveTouchPadExists(world());
     if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
     if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {

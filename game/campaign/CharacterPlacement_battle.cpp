@@ -19,7 +19,7 @@ namespace Vexhold {
 using engine::Object;
 
 namespace {
-int strength(const char* tag) { return static_cast<int>(engine::world().countWithTag(tag)); }
+int strength(const engine::World& w, const char* tag) { return static_cast<int>(w.countWithTag(tag)); }
 }  // namespace
 
 void CharacterPlacement::reflectBattle(engine::TypeBuilder<CharacterPlacement>& t) {
@@ -42,7 +42,7 @@ void CharacterPlacement::startBattle() {
     battleStarted = true;
     if (Object* b = border.get()) engine::world().destroy(*b);
     battleHistory.clear();
-    battleHistory.sample(strength("Knight"), strength("Enemy"));
+    battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy"));
     // Both armies stand: their memory is all there for the fight to walk over.
     largePages_.start("as the battle starts");
 }
@@ -64,17 +64,17 @@ engine::Sequence CharacterPlacement::battleUI() {
 }
 
 float CharacterPlacement::BattleStatus() const {
-    const float k = static_cast<float>(strength("Knight"));
-    const float e = static_cast<float>(strength("Enemy"));
+    const float k = static_cast<float>(strength(world(), "Knight"));
+    const float e = static_cast<float>(strength(world(), "Enemy"));
     return k / (k + e);
 }
 
 void CharacterPlacement::battleUpdate() {
-    const int k = strength("Knight");
+    const int k = strength(world(), "Knight");
     const float dt = engine::gameClock().deltaTime;
     engine::ui::Image* bar = battleIndicator.get();
     if (battleStarted) {
-        const int e = strength("Enemy");
+        const int e = strength(world(), "Enemy");
         battleHistory.advance(dt, k, e);
         if (k == 0) {
             // Both sides gone in the same frame counts as a defeat: this test comes first.
@@ -89,14 +89,14 @@ void CharacterPlacement::battleUpdate() {
     } else if (bar) {
         // After the result the bar runs out to the winner's side.
         bar->fillAmount = placement::drainOrFill(bar->fillAmount, static_cast<size_t>(k),
-                                                 static_cast<size_t>(strength("Enemy")), dt);
+                                                 static_cast<size_t>(strength(world(), "Enemy")), dt);
     }
 }
 
 void CharacterPlacement::endGame() {
     if (Object* themes = engine::world().find("Sound Themes"))
         if (auto* music = themes->getComponent<engine::AudioSource>()) music->setEnabled(false);
-    if (battleStarted) battleHistory.sample(strength("Knight"), strength("Enemy"));
+    if (battleStarted) battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy"));
     battleStarted = false;
     if (gamePanel) gamePanel->setBool("show", false);
 }

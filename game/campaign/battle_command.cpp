@@ -166,10 +166,10 @@ bool readArmy(const std::string& path, std::vector<ArmyEntry>& army, std::vector
 
 // What the loaded battle scene can take of the army file: known units, ground under each
 // and no more units than the walkable mesh's crowd holds beside the Enemy army.
-std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std::vector<int>& lines, const std::string& path,
-                                  int enemyUnits) {
+std::string checkArmyAgainstScene(const engine::World& world, const std::vector<ArmyEntry>& army,
+                                  const std::vector<int>& lines, const std::string& path, int enemyUnits) {
     const std::string file = engine::oneLine(path);
-    const auto* nav = engine::nav::NavigationSystem::of(engine::world());
+    const auto* nav = engine::nav::NavigationSystem::of(world);
     const int crowd = nav ? std::min(nav->settings().maxAgents, engine::nav::kCrowdCapacityLimit) : 0;
     const int room = std::max(0, crowd - enemyUnits);
     if (static_cast<int>(army.size()) > room)
@@ -204,9 +204,9 @@ std::string resultLine(const BattleResult& r, uint64_t seed) {
 class BattleCommandLink : public engine::Component {
 public:
     std::function<void(AutoBattle&)> configure;
-    std::function<bool()> acceptsScene;  // false: refused (said in an error line), quits
+    std::function<bool(engine::World&)> acceptsScene;  // false: refused (said in an error line), quits
     void start() override {
-        if (acceptsScene && !acceptsScene()) {
+        if (acceptsScene && !acceptsScene(world())) {
             engine::world().requestQuit();
             return;
         }
@@ -297,8 +297,8 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             if (!army.empty()) {
                 int enemies = 0;
                 for (const auto& u : data->levels[static_cast<size_t>(o.level - 1)].units) enemies += u ? 1 : 0;
-                l.acceptsScene = [&, enemies] {
-                    const std::string why = checkArmyAgainstScene(army, armyLines, o.armyFile, enemies);
+                l.acceptsScene = [&, enemies](engine::World& w) {
+                    const std::string why = checkArmyAgainstScene(w, army, armyLines, o.armyFile, enemies);
                     if (why.empty()) return true;
                     engine::log::error("Battle: " + why);
                     levelKnown = false;

@@ -36,7 +36,7 @@ void CharacterPlacement_SB::awake() {
     setInstance(this);
     if (!levelData) levelData = LevelData::load();
     useGrid = levelData && levelData->grid;
-    mobile = anActiveTouchPadExists();
+    mobile = anActiveTouchPadExists(world());
     if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
     gridCenter = {30, 0, 0};

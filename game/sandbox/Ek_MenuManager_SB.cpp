@@ -19,7 +19,7 @@ namespace Vexhold {
 
 namespace {
 
-void setTimeScale(float s) { engine::world().clock().timeScale = s; }
+void setTimeScale(engine::World& w, float s) { w.clock().timeScale = s; }
 
 void normalAd() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
@@ -87,23 +87,23 @@ void Ek_MenuManager_SB::GameFinished(bool _isRedWin) {
 
 void Ek_MenuManager_SB::btnPause() {
     if (engine::Object* p = Panel_Pause.get()) p->setActive(true);
-    setTimeScale(0);
+    setTimeScale(world(), 0);
 }
 
 void Ek_MenuManager_SB::btnResumeGame() {
     if (engine::Object* p = Panel_Pause.get()) p->setActive(false);
-    setTimeScale(1);
+    setTimeScale(world(), 1);
 }
 
 void Ek_MenuManager_SB::btnResetGame() {
     normalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load(engine::scenes::activeIndex());
 }
 
 void Ek_MenuManager_SB::btnGo_Menu() {
     normalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load("Menu");
 }
 

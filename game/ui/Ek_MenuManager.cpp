@@ -18,7 +18,7 @@
 namespace Vexhold {
 
 namespace {
-void setTimeScale(float s) { engine::world().clock().timeScale = s; }
+void setTimeScale(engine::World& w, float s) { w.clock().timeScale = s; }
 
 template <class F>
 void withSound(F&& f) {
@@ -62,7 +62,7 @@ void Ek_MenuManager::awake() { setInstance(this); }
 
 void Ek_MenuManager::start() {
     if (txtCurrentLevel) txtCurrentLevel->text = fmt::format("Level : {}", GLOBAL_VALUE::CurrentLevel() + 1);
-    setTimeScale(1);
+    setTimeScale(world(), 1);
 }
 
 bool Ek_MenuManager::resultShown() const {
@@ -88,17 +88,17 @@ void Ek_MenuManager::showPanel(engine::Object* panel) {
 
 void Ek_MenuManager::btnPause() {
     showPanel(Panel_Pause.get());
-    setTimeScale(0);
+    setTimeScale(world(), 0);
 }
 
 void Ek_MenuManager::btnResumeGame() {
     if (Panel_Pause) Panel_Pause->setActive(false);
-    setTimeScale(1);
+    setTimeScale(world(), 1);
 }
 
 void Ek_MenuManager::btnResetGame() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load(engine::world().activeSceneIndex());
 }
 
@@ -111,7 +111,7 @@ void Ek_MenuManager::btnReplayLevel() {
 
 void Ek_MenuManager::btnGo_Menu() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load("Menu");
 }
 
