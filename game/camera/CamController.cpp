@@ -44,7 +44,7 @@ void CamController::start() {
     const engine::Vec3 e = object().localEulerAngles();
     rotationX = e.x;
     rotationY = e.y;
-    if (CharacterPlacement* cp = engine::world().findObjectOfType<CharacterPlacement>()) characterPlacer = cp;
+    if (CharacterPlacement* cp = world().findObjectOfType<CharacterPlacement>()) characterPlacer = cp;
 }
 
 void CamController::update() {

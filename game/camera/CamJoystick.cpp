@@ -59,8 +59,8 @@ void CamJoystick::setUp() {
     setUp_ = true;
     cameraController = findRig(world());
     direction = {0, 0, 0};
-    characterPlacer = engine::world().findObjectOfType<CharacterPlacement>();
-    characterPlacer_SB = engine::world().findObjectOfType<CharacterPlacement_SB>();
+    characterPlacer = world().findObjectOfType<CharacterPlacement>();
+    characterPlacer_SB = world().findObjectOfType<CharacterPlacement_SB>();
 }
 
 void CamJoystick::padStep(Vec2 screenPoint) {
@@ -99,7 +99,7 @@ void CamJoystick::update() {
     if (!setUp_) setUp();
     // The rig slides opposite the knob, on game time: not while paused.
     if (Object* rig = cameraController.get()) {
-        const float dt = engine::world().clock().deltaTime;
+        const float dt = world().clock().deltaTime;
         rig->setPosition(rig->position() + rig->transformDirection(-direction * sensitivity * dt));
     }
     if (!characterPlacer && !characterPlacer_SB) return;

@@ -48,7 +48,7 @@ void TouchPlay::awake() {
 }
 
 void TouchPlay::enlargeGridCells() {
-    CharacterPlacement* c = engine::world().findObjectOfType<CharacterPlacement>();
+    CharacterPlacement* c = world().findObjectOfType<CharacterPlacement>();
     if (!c || !c->grid || !c->gridPanel) return;
     auto* cells = c->gridPanel->getComponent<engine::ui::GridLayoutGroup>();
     auto* panel = c->grid->object().getComponent<engine::ui::RectTransform>();
@@ -64,9 +64,9 @@ void TouchPlay::enlargeGridCells() {
 void TouchPlay::start() {
     // The result panels put the pad away; the HUD learns here which object it is.
     if (pad) {
-        for (Ek_MenuManager* hud : engine::world().findObjectsOfType<Ek_MenuManager>(true))
+        for (Ek_MenuManager* hud : world().findObjectsOfType<Ek_MenuManager>(true))
             if (!hud->Mobile_Joystick) hud->Mobile_Joystick = pad;
-        for (Ek_MenuManager_SB* hud : engine::world().findObjectsOfType<Ek_MenuManager_SB>(true))
+        for (Ek_MenuManager_SB* hud : world().findObjectsOfType<Ek_MenuManager_SB>(true))
             if (!hud->Mobile_Joystick) hud->Mobile_Joystick = pad;
     }
     if (touchPlay_) enlargeGridCells();

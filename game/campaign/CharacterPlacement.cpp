@@ -93,7 +93,7 @@ void CharacterPlacement::awake() {
     }
     // A level scene that misses part of its placement screen is refused here, once,
     // rather than failing somewhere in the middle of play.
-    const std::string scene = engine::world().activeSceneName();
+    const std::string scene = world().activeSceneName();
     if (levelData && isLevelScene(*levelData, scene)) {
         if (const std::string missing = missingWiring(); !missing.empty()) {
             engine::log::error(fmt::format("scenes/{}.json: field 'CharacterPlacement.{}': not wired to the scene", scene,
@@ -106,7 +106,7 @@ void CharacterPlacement::awake() {
     mobile = anActiveTouchPadExists(world());
     if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
-    if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {
+    if (EnemyArmy* army = world().findObjectOfType<EnemyArmy>(true)) {
         const engine::Vec3 a = army->object().position();
         gridCenter = {-a.x, a.y, a.z};
     }

@@ -30,17 +30,17 @@ void CharacterPlacement::reflectBattle(engine::TypeBuilder<CharacterPlacement>& 
 }
 
 void CharacterPlacement::startBattle() {
-    if (!engine::world().findOneWithTag("Knight")) {
+    if (!world().findOneWithTag("Knight")) {
         if (SoundManager* s = SoundManager::instance()) s->soundNotEnoughCoin();
         return;
     }
     if (SoundManager* s = SoundManager::instance()) s->soundTada();
     for (auto& unit : placedUnits) enableUnit(unit.get());
     Ek_Switch_Camera_When_Battle(true);
-    if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>()) army->startEnemies();
+    if (EnemyArmy* army = world().findObjectOfType<EnemyArmy>()) army->startEnemies();
     startSequence(battleUI());
     battleStarted = true;
-    if (Object* b = border.get()) engine::world().destroy(*b);
+    if (Object* b = border.get()) world().destroy(*b);
     battleHistory.clear();
     battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy"));
     // Both armies stand: their memory is all there for the fight to walk over.
@@ -48,7 +48,7 @@ void CharacterPlacement::startBattle() {
 }
 
 void CharacterPlacement::Ek_Switch_Camera_When_Battle(bool _isBattle) {
-    if (!Mobile_Manager) Mobile_Manager = engine::world().find("Mobile Manager");
+    if (!Mobile_Manager) Mobile_Manager = world().find("Mobile Manager");
     if (Object* m = Mobile_Manager.get())
         for (size_t i = 0; i < m->childCount(); ++i) m->child(i)->setActive(_isBattle);
     if (Object* cam = NomalCamera.get()) cam->setActive(!_isBattle);
@@ -94,7 +94,7 @@ void CharacterPlacement::battleUpdate() {
 }
 
 void CharacterPlacement::endGame() {
-    if (Object* themes = engine::world().find("Sound Themes"))
+    if (Object* themes = world().find("Sound Themes"))
         if (auto* music = themes->getComponent<engine::AudioSource>()) music->setEnabled(false);
     if (battleStarted) battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy"));
     battleStarted = false;
@@ -103,7 +103,7 @@ void CharacterPlacement::endGame() {
 
 void CharacterPlacement::setSpeed() {
     if (!speedSetting) return;
-    float& timeScale = engine::world().clock().timeScale;
+    float& timeScale = world().clock().timeScale;
     placement::timeScaleOfSpeed(speedSetting->value(), timeScale);
     engine::Audio::setVolume(timeScale == 0 ? 0.f : 1.f);
 }

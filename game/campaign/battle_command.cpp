@@ -207,14 +207,14 @@ public:
     std::function<bool(engine::World&)> acceptsScene;  // false: refused (said in an error line), quits
     void start() override {
         if (acceptsScene && !acceptsScene(world())) {
-            engine::world().requestQuit();
+            world().requestQuit();
             return;
         }
-        if (AutoBattle* b = engine::world().findObjectOfType<AutoBattle>()) {
+        if (AutoBattle* b = world().findObjectOfType<AutoBattle>()) {
             configure(*b);
         } else {
             engine::log::error("Battle: the scene has no AutoBattle to run");
-            engine::world().requestQuit();
+            world().requestQuit();
         }
     }
 };

@@ -54,7 +54,7 @@ void CharacterPlacement_SB::start() {
     if (Object* p = topDownMapPanel.get()) p->setActive(true);
     setStats(0);
     if (engine::Camera* cam = engine::Camera::main()) NomalCamera = cam->object();
-    if (Object* m = engine::world().findByPath("Mobile Manager")) Mobile_Manager = *m;
+    if (Object* m = world().findByPath("Mobile Manager")) Mobile_Manager = *m;
     setPlacingSide(placingKnights);
 }
 

@@ -16,7 +16,7 @@ namespace Vexhold {
 using engine::Object;
 
 void CharacterPlacement_SB::startBattle() {
-    if (engine::world().countWithTag("Knight") == 0) {
+    if (world().countWithTag("Knight") == 0) {
         if (SoundManager* s = SoundManager::instance()) s->soundNotEnoughCoin();
         return;
     }
@@ -26,7 +26,7 @@ void CharacterPlacement_SB::startBattle() {
     startSequence(battleUI());
     battleStarted = true;
     // The preview has no place on a running battlefield.
-    if (Object* p = currentDemoCharacter.get()) engine::world().destroy(*p);
+    if (Object* p = currentDemoCharacter.get()) world().destroy(*p);
     currentDemoCharacter = {};
     largePages_.start("as the battle starts");
 }
@@ -47,13 +47,13 @@ engine::Sequence CharacterPlacement_SB::battleUI() {
 }
 
 float CharacterPlacement_SB::BattleStatus() const {
-    const float k = static_cast<float>(engine::world().countWithTag("Knight"));
-    const float e = static_cast<float>(engine::world().countWithTag("Enemy"));
+    const float k = static_cast<float>(world().countWithTag("Knight"));
+    const float e = static_cast<float>(world().countWithTag("Enemy"));
     return k / (k + e);
 }
 
 void CharacterPlacement_SB::endGame() {
-    if (Object* themes = engine::world().find("Sound Themes"))
+    if (Object* themes = world().find("Sound Themes"))
         if (auto* s = themes->getComponent<engine::AudioSource>()) s->setEnabled(false);
     battleStarted = false;
     if (auto* g = gamePanel.get()) g->setBool("show", false);
@@ -62,7 +62,7 @@ void CharacterPlacement_SB::endGame() {
 void CharacterPlacement_SB::setSpeed() {
     auto* dd = speedSetting.get();
     if (!dd) return;
-    float& timeScale = engine::world().clock().timeScale;
+    float& timeScale = world().clock().timeScale;
     placement::timeScaleOfSpeed(dd->value(), timeScale);
     engine::Audio::setVolume(timeScale == 0 ? 0.f : 1.f);
 }
@@ -70,8 +70,8 @@ void CharacterPlacement_SB::setSpeed() {
 void CharacterPlacement_SB::menu() { engine::scenes::load(0); }
 
 void CharacterPlacement_SB::Ek_OnUpdate_battleIndicator_Image_Fill() {
-    const size_t k = engine::world().countWithTag("Knight");
-    const size_t e = engine::world().countWithTag("Enemy");
+    const size_t k = world().countWithTag("Knight");
+    const size_t e = world().countWithTag("Enemy");
     auto* bar = battleIndicator.get();
     const float dt = engine::gameClock().deltaTime;
     if (battleStarted) {

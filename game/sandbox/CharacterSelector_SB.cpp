@@ -38,7 +38,7 @@ void CharacterSelector_SB::reflect(engine::TypeBuilder<CharacterSelector_SB>& t)
 }
 
 void CharacterSelector_SB::start() {
-    if (!characterPlacer_SB) characterPlacer_SB = engine::world().findObjectOfType<CharacterPlacement_SB>(true);
+    if (!characterPlacer_SB) characterPlacer_SB = world().findObjectOfType<CharacterPlacement_SB>(true);
 }
 
 int CharacterSelector_SB::rosterIndex() const {

@@ -23,7 +23,7 @@ void RivoAds::awake() {
     RivoAds* live = instance();
     if (live && live != this && !live->destroyQueued() && !live->object().destroyQueued()) {
         duplicate_ = true;
-        engine::world().destroy(object());
+        world().destroy(object());
     }
     AdNetwork* net = AdNetwork::current();
     engine::log::info(std::string("Rivo ads ini state : ") + (net && net->isInitialized() ? "True" : "False"));
@@ -34,7 +34,7 @@ void RivoAds::start() {
     // Two copies that woke in the same scene load: the first to start stays.
     if (RivoAds* live = instance(); live && live != this) {
         duplicate_ = true;
-        engine::world().destroy(object());
+        world().destroy(object());
         return;
     }
     setInstance(this);

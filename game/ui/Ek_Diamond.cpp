@@ -47,7 +47,7 @@ void Ek_Diamond::btn_AddDiamon_Reward() {
 void Ek_Diamond::btn_AddDiamon_Reward_Victory() {
     RivoAds* ads = RivoAds::instance();
     if (!ads) return;
-    if (engine::Object* offer = engine::world().find("imgChoe_MoreDiamond")) offer->setActive(false);
+    if (engine::Object* offer = world().find("imgChoe_MoreDiamond")) offer->setActive(false);
     GLOBAL_VALUE::ChooseReward(3);
     ads->ShowRewardedAd();
 }

@@ -99,7 +99,7 @@ void Ek_MenuManager::btnResumeGame() {
 void Ek_MenuManager::btnResetGame() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
     setTimeScale(world(), 1);
-    engine::scenes::load(engine::world().activeSceneIndex());
+    engine::scenes::load(world().activeSceneIndex());
 }
 
 void Ek_MenuManager::btnReplayLevel() {
