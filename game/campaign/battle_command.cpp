@@ -172,6 +172,7 @@ std::string checkArmyAgainstScene(const engine::World& world, const std::vector<
     const auto* nav = engine::nav::NavigationSystem::of(world);
     const int crowd = nav ? std::min(nav->settings().maxAgents, engine::nav::kCrowdCapacityLimit) : 0;
     const int room = std::max(0, crowd - enemyUnits);
+    const auto* physics = engine::physics::PhysicsSystem::of(world);
     if (static_cast<int>(army.size()) > room)
         return fmt::format("{}: the army has {} units; the field's crowd holds {} agents, {} of them the Enemy army's, so at most {} Knights",
                            file, army.size(), crowd, enemyUnits, room);
@@ -182,7 +183,7 @@ std::string checkArmyAgainstScene(const engine::World& world, const std::vector<
         if (!engine::content().exists(path) || !engine::content().load<const engine::Template>(path))
             return fmt::format("{}: there is no unit \"{}\" in the Knights folder", where, engine::oneLine(e.unit));
         engine::physics::RaycastHit hit;
-        if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
+        if (!physics || !physics->raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
             return fmt::format("{}: no ground under the position [{}, {}]", where, e.position.x, e.position.z);
     }
     return {};
