@@ -166,12 +166,13 @@ bool readArmy(const std::string& path, std::vector<ArmyEntry>& army, std::vector
 
 // What the loaded battle scene can take of the army file: known units, ground under each
 // and no more units than the walkable mesh's crowd holds beside the Enemy army.
-std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std::vector<int>& lines, const std::string& path,
-                                  int enemyUnits) {
+std::string checkArmyAgainstScene(const engine::World& world, const std::vector<ArmyEntry>& army,
+                                  const std::vector<int>& lines, const std::string& path, int enemyUnits) {
     const std::string file = engine::oneLine(path);
-    const auto* nav = engine::nav::NavigationSystem::of(engine::world());
+    const auto* nav = engine::nav::NavigationSystem::of(world);
     const int crowd = nav ? std::min(nav->settings().maxAgents, engine::nav::kCrowdCapacityLimit) : 0;
     const int room = std::max(0, crowd - enemyUnits);
+    const auto* physics = engine::physics::PhysicsSystem::of(world);
     if (static_cast<int>(army.size()) > room)
         return fmt::format("{}: the army has {} units; the field's crowd holds {} agents, {} of them the Enemy army's, so at most {} Knights",
                            file, army.size(), crowd, enemyUnits, room);
@@ -182,7 +183,7 @@ std::string checkArmyAgainstScene(const std::vector<ArmyEntry>& army, const std:
         if (!engine::content().exists(path) || !engine::content().load<const engine::Template>(path))
             return fmt::format("{}: there is no unit \"{}\" in the Knights folder", where, engine::oneLine(e.unit));
         engine::physics::RaycastHit hit;
-        if (!engine::physics::raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
+        if (!physics || !physics->raycast({e.position.x, 100, e.position.z}, engine::vec::down, hit))
             return fmt::format("{}: no ground under the position [{}, {}]", where, e.position.x, e.position.z);
     }
     return {};
@@ -204,17 +205,17 @@ std::string resultLine(const BattleResult& r, uint64_t seed) {
 class BattleCommandLink : public engine::Component {
 public:
     std::function<void(AutoBattle&)> configure;
-    std::function<bool()> acceptsScene;  // false: refused (said in an error line), quits
+    std::function<bool(engine::World&)> acceptsScene;  // false: refused (said in an error line), quits
     void start() override {
-        if (acceptsScene && !acceptsScene()) {
-            engine::world().requestQuit();
+        if (acceptsScene && !acceptsScene(world())) {
+            world().requestQuit();
             return;
         }
-        if (AutoBattle* b = engine::world().findObjectOfType<AutoBattle>()) {
+        if (AutoBattle* b = world().findObjectOfType<AutoBattle>()) {
             configure(*b);
         } else {
             engine::log::error("Battle: the scene has no AutoBattle to run");
-            engine::world().requestQuit();
+            world().requestQuit();
         }
     }
 };
@@ -297,8 +298,8 @@ int runBattleCommand(const std::vector<std::string>& args, const char* argv0) {
             if (!army.empty()) {
                 int enemies = 0;
                 for (const auto& u : data->levels[static_cast<size_t>(o.level - 1)].units) enemies += u ? 1 : 0;
-                l.acceptsScene = [&, enemies] {
-                    const std::string why = checkArmyAgainstScene(army, armyLines, o.armyFile, enemies);
+                l.acceptsScene = [&, enemies](engine::World& w) {
+                    const std::string why = checkArmyAgainstScene(w, army, armyLines, o.armyFile, enemies);
                     if (why.empty()) return true;
                     engine::log::error("Battle: " + why);
                     levelKnown = false;

@@ -111,7 +111,7 @@ void Arrow::onTriggerEnter(engine::Component& other) {
         if (auto* u = hit.getComponent<Unit>()) u->Take_Damage(myDamage);
         arrow_Explosion();
     } else if (hit.tag() == "Battle ground") {
-        engine::world().destroy(object());
+        world().destroy(object());
         arrow_Explosion();
     }
 }
@@ -119,8 +119,8 @@ void Arrow::onTriggerEnter(engine::Component& other) {
 void Arrow::arrow_Explosion() {
     if (!arrowExplosion_refabs || !arrowExplosion_refabs->root) return;
     Object& fx = engine::instantiate(*arrowExplosion_refabs, object().position(), engine::Quat(1, 0, 0, 0));
-    engine::world().destroy(fx, 1.5f);
-    engine::world().destroy(object());
+    world().destroy(fx, 1.5f);
+    world().destroy(object());
 }
 
 }  // namespace Vexhold

@@ -113,7 +113,7 @@ bool BattleFraming::frameArmies() {
     if (!cam) return false;
     std::vector<Vec3> points;
     for (const char* side : {"Knight", "Enemy"})
-        for (engine::Object* o : engine::world().findWithTag(side)) {
+        for (engine::Object* o : world().findWithTag(side)) {
             points.push_back(o->position());
             points.push_back(o->position() + Vec3(0, unitHeight, 0));
         }

@@ -26,7 +26,7 @@ void GameManager::start() {
 }
 
 Object* GameManager::Create_Child_Object(const std::string& _name) {
-    return &engine::world().createObject(_name, &object());
+    return &world().createObject(_name, &object());
 }
 
 void GameManager::Create_Pool() {

@@ -7,13 +7,14 @@
 #include "engine/content/content.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world_instance.h"
 
 namespace Vexhold {
 
 class GameManager : public engine::Component {
 public:
-    static GameManager* instance() { return instance_.get(); }
-    static void setInstance(GameManager* g) { instance_ = g; }
+    static GameManager* instance() { return engine::WorldInstance<GameManager>::current(); }
+    static void setInstance(GameManager* g) { engine::WorldInstance<GameManager>::set(g); }
 
     std::shared_ptr<const engine::Template> Blood_Prefabs;
     std::shared_ptr<const engine::Template> Blood_in_Ground;
@@ -31,9 +32,6 @@ public:
     void awake() override;
     void start() override;
     static void reflect(engine::TypeBuilder<GameManager>& t);
-
-private:
-    static inline engine::Handle<GameManager> instance_;
 };
 
 // On a fallen body: files it with the other bodies and gives it a random push.

@@ -83,7 +83,7 @@ void Unit::start() {
     startLives = lives;
     defaultStoppingDistance = agent ? agent->stoppingDistance : 0;
     if (Object* d = object().findChild("dust")) dustEffect = d->getComponent<engine::ParticleSystem>();
-    area = engine::world().findObjectOfType<WalkArea>();
+    area = world().findObjectOfType<WalkArea>();
     // Made here, between the world's phases, not first in the middle of an engine service's
     // turn; so are the count tables of both sides, sized for the whole scene.
     search().sideId(object().tag());
@@ -185,7 +185,7 @@ void Unit::prefetchFixedUpdate(int round) const {
 void Unit::fixedUpdate() {
     landAfterKnock();
     updateHealthBar();
-    if (!currentTarget && engine::world().findOneWithTag(attackTag)) setTarget(findCurrentTarget());
+    if (!currentTarget && world().findOneWithTag(attackTag)) setTarget(findCurrentTarget());
     if (lives < 1 && !dead) die();
     if (dustEffect && animator) {
         const bool attacking = animator->getBool(attacking_);
@@ -277,7 +277,7 @@ engine::Sequence Unit::dieSequence() {
         engine::log::info("myRagPos = " + engine::toString(body.position()));
     }
     co_await engine::waitEndOfFrame();
-    engine::world().destroy(object());
+    world().destroy(object());
 }
 
 }  // namespace Vexhold

@@ -28,15 +28,19 @@ void takeWhereUnset(float& value, const char* key, float fallback) {
 
 }  // namespace
 
-void CamController::takeStoredSettingsWhereUnset() {
-    takeWhereUnset(movespeed, moveSpeedKey, defaultMoveSpeed);
-    takeWhereUnset(zoomSpeed, zoomSpeedKey, defaultZoomSpeed);
-    takeWhereUnset(mouseSensitivity, mouseSensitivityKey, defaultMouseSensitivity);
-    takeWhereUnset(clampAngle, clampAngleKey, defaultClampAngle);
+CamController::Speeds& CamController::speeds(engine::World& w) { return w.local<Speeds>(); }
+CamController::Speeds& CamController::speeds() { return speeds(engine::World::current()); }
+
+void CamController::takeStoredSettingsWhereUnset(engine::World& w) {
+    Speeds& s = speeds(w);
+    takeWhereUnset(s.movespeed, moveSpeedKey, defaultMoveSpeed);
+    takeWhereUnset(s.zoomSpeed, zoomSpeedKey, defaultZoomSpeed);
+    takeWhereUnset(s.mouseSensitivity, mouseSensitivityKey, defaultMouseSensitivity);
+    takeWhereUnset(s.clampAngle, clampAngleKey, defaultClampAngle);
 }
 
 void CamController::start() {
-    takeStoredSettingsWhereUnset();
+    takeStoredSettingsWhereUnset(world());
     const engine::Vec3 e = object().localEulerAngles();
     rotationX = e.x;
     rotationY = e.y;
@@ -50,20 +54,22 @@ void CamController::update() {
     timescale = clock.timeScale != 0 ? clock.deltaTime : 1.f / 30.f;
     engine::Input& in = engine::input();
     engine::Object& o = object();
-    const float step = movespeed * timescale;
+    const Speeds& speed = speeds(world());
+    const float step = speed.movespeed * timescale;
     if (in.getKey("a")) o.translate(-o.right() * step);
     if (in.getKey("d")) o.translate(o.right() * step);
     if (in.getKey("w")) o.translate(o.up() * step);
     if (in.getKey("s")) o.translate(-o.up() * step);
     if (in.getMouseButton(2)) rotateCamera(in.getAxis("Mouse X"), -in.getAxis("Mouse Y"));
     const float scroll = in.getAxis("Mouse ScrollWheel");
-    if (scroll != 0) o.translate(o.forward() * (scroll * zoomSpeed * timescale));
+    if (scroll != 0) o.translate(o.forward() * (scroll * speed.zoomSpeed * timescale));
 }
 
 void CamController::rotateCamera(float mouseX, float mouseY) {
-    rotationY += mouseSensitivity * mouseX * timescale;
-    rotationX += timescale * mouseSensitivity * mouseY;
-    rotationX = std::clamp(rotationX, -clampAngle, clampAngle);
+    const Speeds& speed = speeds(world());
+    rotationY += speed.mouseSensitivity * mouseX * timescale;
+    rotationX += timescale * speed.mouseSensitivity * mouseY;
+    rotationX = std::clamp(rotationX, -speed.clampAngle, speed.clampAngle);
     object().setEulerAngles({rotationX, rotationY, 0});
 }
 

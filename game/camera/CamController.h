@@ -9,6 +9,7 @@
 namespace engine {
 template <class T>
 class TypeBuilder;
+class World;
 }
 
 namespace Vexhold {
@@ -17,13 +18,22 @@ class PlacementController;
 
 class CamController : public engine::Component {
 public:
-    // Shared by every camera controller; written by the settings screen, 0 until then.
-    // A camera that starts with one still 0 (a level started without the menu) takes the
-    // stored setting instead, or the settings screen's default when none is stored.
-    static inline float movespeed = 0;
-    static inline float zoomSpeed = 0;
-    static inline float mouseSensitivity = 0;
-    static inline float clampAngle = 0;
+    // Shared by every camera controller of a world; written by the settings screen, 0 until
+    // then. A camera that starts with one still 0 (a level started without the menu) takes
+    // the stored setting instead, or the settings screen's default when none is stored.
+    struct Speeds {
+        float movespeed = 0;
+        float zoomSpeed = 0;
+        float mouseSensitivity = 0;
+        float clampAngle = 0;
+    };
+    // Those of `w`, or of the running world (there must be one: engine::World::current()).
+    static Speeds& speeds(engine::World& w);
+    static Speeds& speeds();
+    static float& movespeed() { return speeds().movespeed; }
+    static float& zoomSpeed() { return speeds().zoomSpeed; }
+    static float& mouseSensitivity() { return speeds().mouseSensitivity; }
+    static float& clampAngle() { return speeds().clampAngle; }
 
     // The preference keys of the four settings, and their defaults.
     static constexpr const char* moveSpeedKey = "camMoveSpeed";
@@ -34,7 +44,7 @@ public:
     static constexpr float defaultZoomSpeed = 600;
     static constexpr float defaultMouseSensitivity = 40;
     static constexpr float defaultClampAngle = 80;
-    static void takeStoredSettingsWhereUnset();
+    static void takeStoredSettingsWhereUnset(engine::World& w);
 
     float rotationY = 0;
     float rotationX = 0;

@@ -37,9 +37,9 @@ namespace {
 
 // The rig is found whether or not it is switched on yet: it waits for the battle under
 // "Mobile Manager" while the pad is already in use.
-Object* findRig() {
+Object* findRig(const engine::World& w) {
     Object* found = nullptr;
-    engine::world().forEachObject([&](Object& o) {
+    w.forEachObject([&](Object& o) {
         if (!found && o.name() == "Mobile Camera") found = &o;
     });
     return found;
@@ -56,7 +56,7 @@ bool panelAway(const engine::anim::Animator* panel) {
 
 void CamJoystick::setUp() {
     setUp_ = true;
-    cameraController = findRig();
+    cameraController = findRig(world());
     direction = {0, 0, 0};
     characterPlacer = PlacementController::find(world(), UnitRules::Mode::Campaign);
     characterPlacer_SB = PlacementController::find(world(), UnitRules::Mode::Sandbox);
@@ -98,7 +98,7 @@ void CamJoystick::update() {
     if (!setUp_) setUp();
     // The rig slides opposite the knob, on game time: not while paused.
     if (Object* rig = cameraController.get()) {
-        const float dt = engine::world().clock().deltaTime;
+        const float dt = world().clock().deltaTime;
         rig->setPosition(rig->position() + rig->transformDirection(-direction * sensitivity * dt));
     }
     if (!characterPlacer && !characterPlacer_SB) return;

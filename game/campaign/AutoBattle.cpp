@@ -118,10 +118,10 @@ void AutoBattle::reflect(engine::TypeBuilder<AutoBattle>& t) {
         .field("quitWhenDone", &AutoBattle::quitWhenDone);
 }
 
-void AutoBattle::start() { enemyArmy_ = engine::world().findObjectOfType<EnemyArmy>(); }
+void AutoBattle::start() { enemyArmy_ = world().findObjectOfType<EnemyArmy>(); }
 
 std::string AutoBattle::fieldProblem(bool& said) const {
-    const auto* nav = engine::nav::NavigationSystem::of(engine::world());
+    const auto* nav = engine::nav::NavigationSystem::of(world());
     // A bake that found nothing walkable says so in its own error line.
     said = nav != nullptr;
     if (!nav || !nav->hasMesh()) return "the field has no walkable mesh, so no unit could move";
@@ -171,7 +171,7 @@ void AutoBattle::refuse(const std::string& why, bool said) {
     phase_ = Phase::Done;
     engine::log::write(said ? engine::log::Level::Detail : engine::log::Level::Error, "Battle: " + why + "; no battle is fought");
     if (refused) refused(why);
-    if (quitWhenDone) engine::world().requestQuit();
+    if (quitWhenDone) world().requestQuit();
 }
 
 void AutoBattle::jitterUnits() {
@@ -215,7 +215,7 @@ void AutoBattle::startBattle() {
 }
 
 void AutoBattle::update() {
-    engine::World& w = engine::world();
+    engine::World& w = world();
     switch (phase_) {
         case Phase::Arriving: {
             if (EnemyArmy* e = enemyArmy_.get(); e && !e->spawningDone()) return;

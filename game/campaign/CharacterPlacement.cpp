@@ -82,7 +82,7 @@ bool isLevelScene(const LevelData& data, const std::string& scene) {
 
 void CharacterPlacement::awake() {
     setInstance(this);
-    RewardPayers::of(world()).add(Reward::CampaignCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward); });
+    RewardPayers::of(world()).add(Reward::CampaignCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward()); });
     if (!levelData) levelData = LevelData::load();
     if (!levelData) {
         // The table was refused (its error line says why): stay on an empty screen rather
@@ -94,7 +94,7 @@ void CharacterPlacement::awake() {
     }
     // A level scene that misses part of its placement screen is refused here, once,
     // rather than failing somewhere in the middle of play.
-    const std::string scene = engine::world().activeSceneName();
+    const std::string scene = world().activeSceneName();
     if (levelData && isLevelScene(*levelData, scene)) {
         if (const std::string missing = missingWiring(); !missing.empty()) {
             engine::log::error(fmt::format("scenes/{}.json: field 'CharacterPlacement.{}': not wired to the scene", scene,
@@ -104,7 +104,7 @@ void CharacterPlacement::awake() {
         }
     }
     layOutForLevel();
-    if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>(true)) {
+    if (EnemyArmy* army = world().findObjectOfType<EnemyArmy>(true)) {
         const engine::Vec3 a = army->object().position();
         gridCenter = {-a.x, a.y, a.z};
     }

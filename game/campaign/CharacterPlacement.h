@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/large_pages.h"
+#include "engine/core/world_instance.h"
 #include "game/campaign/BattleHistory.h"
 #include "game/data/LevelData.h"
 #include "game/placement/PlacementController.h"
@@ -16,8 +17,8 @@ namespace Vexhold {
 
 class CharacterPlacement : public PlacementController {
 public:
-    static CharacterPlacement* instance() { return instance_.get(); }
-    static void setInstance(CharacterPlacement* c) { instance_ = c; }
+    static CharacterPlacement* instance() { return engine::WorldInstance<CharacterPlacement>::current(); }
+    static void setInstance(CharacterPlacement* c) { engine::WorldInstance<CharacterPlacement>::set(c); }
 
     // Scene wiring beside the placement screen's own.
     engine::Handle<engine::anim::Animator> transition;
@@ -117,7 +118,6 @@ private:
     bool stopped_ = false;  // refused at creation: the scene is not wired or the level is past the table
     // The armies' memory moved into large pages once the battle starts, while it plays on.
     engine::BackgroundLargePageGather largePages_;
-    static inline engine::Handle<CharacterPlacement> instance_;
 };
 
 }  // namespace Vexhold

@@ -18,7 +18,7 @@ namespace Vexhold {
 using engine::Object;
 
 namespace {
-int strength(const char* tag) { return static_cast<int>(engine::world().countWithTag(tag)); }
+int strength(const engine::World& w, const char* tag) { return static_cast<int>(w.countWithTag(tag)); }
 }  // namespace
 
 void CharacterPlacement::reflectBattle(engine::TypeBuilder<CharacterPlacement>& t) {
@@ -29,36 +29,36 @@ void CharacterPlacement::reflectBattle(engine::TypeBuilder<CharacterPlacement>& 
 }
 
 void CharacterPlacement::startBattle() {
-    if (!engine::world().findOneWithTag("Knight")) {
+    if (!world().findOneWithTag("Knight")) {
         if (SoundManager* s = SoundManager::instance()) s->soundNotEnoughCoin();
         return;
     }
     if (SoundManager* s = SoundManager::instance()) s->soundTada();
     for (auto& unit : placedUnits) enableUnit(unit.get());
     Ek_Switch_Camera_When_Battle(true);
-    if (EnemyArmy* army = engine::world().findObjectOfType<EnemyArmy>()) army->startEnemies();
+    if (EnemyArmy* army = world().findObjectOfType<EnemyArmy>()) army->startEnemies();
     startSequence(battleUI());
     battleStarted = true;
-    if (Object* b = border.get()) engine::world().destroy(*b);
+    if (Object* b = border.get()) world().destroy(*b);
     battleHistory.clear();
-    battleHistory.sample(strength("Knight"), strength("Enemy"));
+    battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy"));
     // Both armies stand: their memory is all there for the fight to walk over.
     largePages_.start("as the battle starts");
 }
 
 void CharacterPlacement::Ek_Switch_Camera_When_Battle(bool _isBattle) {
-    if (!Mobile_Manager) Mobile_Manager = engine::world().find("Mobile Manager");
+    if (!Mobile_Manager) Mobile_Manager = world().find("Mobile Manager");
     if (Object* m = Mobile_Manager.get())
         for (size_t i = 0; i < m->childCount(); ++i) m->child(i)->setActive(_isBattle);
     if (Object* cam = NomalCamera.get()) cam->setActive(!_isBattle);
 }
 
 void CharacterPlacement::battleUpdate() {
-    const int k = strength("Knight");
+    const int k = strength(world(), "Knight");
     const float dt = engine::gameClock().deltaTime;
     engine::ui::Image* bar = battleIndicator.get();
     if (battleStarted) {
-        const int e = strength("Enemy");
+        const int e = strength(world(), "Enemy");
         battleHistory.advance(dt, k, e);
         if (k == 0) {
             // Both sides gone in the same frame counts as a defeat: this test comes first.
@@ -73,11 +73,11 @@ void CharacterPlacement::battleUpdate() {
     } else if (bar) {
         // After the result the bar runs out to the winner's side.
         bar->fillAmount = placement::drainOrFill(bar->fillAmount, static_cast<size_t>(k),
-                                                 static_cast<size_t>(strength("Enemy")), dt);
+                                                 static_cast<size_t>(strength(world(), "Enemy")), dt);
     }
 }
 
-void CharacterPlacement::battleEnding() { battleHistory.sample(strength("Knight"), strength("Enemy")); }
+void CharacterPlacement::battleEnding() { battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy")); }
 
 
 }  // namespace Vexhold

@@ -50,7 +50,7 @@ void CharacterPlacement::gridClick(int clickedIndex, Object* cell) {
 }
 
 void CharacterPlacement::createBorder() {
-    Object& b = engine::world().createObject("3D grid Border");
+    Object& b = world().createObject("3D grid Border");
     b.setPosition(gridCenter);
     border = b;
     const engine::Color color = levelData ? levelData->borderColor : engine::Color::white();
@@ -60,7 +60,7 @@ void CharacterPlacement::createBorder() {
         Object& post = engine::createPrimitive(engine::PrimitiveType::Cube);
         if (auto* c = post.getComponent<engine::Collider>()) {
             c->setEnabled(false);
-            engine::world().destroy(*c);
+            world().destroy(*c);
         }
         post.setParent(&b);
         post.setPosition(hit.point);

@@ -75,7 +75,7 @@ void CharacterPlacement::eraseUnit(const Vec3& position, bool clearing, bool era
     if (!clearing && !erasingGridCell && engine::ui::isPointerOverUI()) return;
     if (!clearing) std::erase_if(placedUnits, [u](const engine::Handle<Object>& h) { return h.get() == u; });
     const int row = unitIndex(u);
-    engine::world().destroy(*u);
+    world().destroy(*u);
     if (row >= 0 && row < static_cast<int>(troops.size())) coins += troops[static_cast<size_t>(row)].troopCosts;
     showCoins(coinsText.get(), coins);
     if (useGrid)
@@ -98,7 +98,7 @@ void CharacterPlacement::updateRotation(Object* unit) {
 }
 
 void CharacterPlacement::changeDemo() {
-    if (Object* old = currentDemoCharacter.get()) engine::world().destroy(*old);
+    if (Object* old = currentDemoCharacter.get()) world().destroy(*old);
     currentDemoCharacter = {};
     const Troop* row = selectedTroop();
     if (!row || !row->deployableTroops || !row->deployableTroops->root) return;

@@ -37,7 +37,7 @@ void CharacterPlacement::start() {
     engine::physics::ignoreLayerCollision(9, 10);
     engine::physics::ignoreLayerCollision(10, 10);
     if (engine::Camera* cam = engine::Camera::main()) NomalCamera = cam->object();
-    if (Object* m = engine::world().find("Mobile Manager")) Mobile_Manager = *m;
+    if (Object* m = world().find("Mobile Manager")) Mobile_Manager = *m;
 }
 
 void CharacterPlacement::Ek_XacDinhTroops_Knight_From_LevelData() {

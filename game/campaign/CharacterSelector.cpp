@@ -13,7 +13,7 @@ void CharacterSelector::reflect(engine::TypeBuilder<CharacterSelector>& t) {
     t.field("characterPlacer", &CharacterSelector::characterPlacer).method("Select", &CharacterSelector::Select);
 }
 
-void CharacterSelector::start() { characterPlacer = engine::world().findObjectOfType<CharacterPlacement>(); }
+void CharacterSelector::start() { characterPlacer = world().findObjectOfType<CharacterPlacement>(); }
 
 void CharacterSelector::Select() {
     CharacterPlacement* cp = characterPlacer.get();

@@ -18,7 +18,7 @@
 namespace Vexhold {
 
 namespace {
-void setTimeScale(float s) { engine::world().clock().timeScale = s; }
+void setTimeScale(engine::World& w, float s) { w.clock().timeScale = s; }
 
 template <class F>
 void withSound(F&& f) {
@@ -62,7 +62,7 @@ void Ek_MenuManager::awake() { setInstance(this); }
 
 void Ek_MenuManager::start() {
     if (txtCurrentLevel) txtCurrentLevel->text = fmt::format("Level : {}", GLOBAL_VALUE::CurrentLevel() + 1);
-    setTimeScale(1);
+    setTimeScale(world(), 1);
 }
 
 bool Ek_MenuManager::resultShown() const {
@@ -88,18 +88,18 @@ void Ek_MenuManager::showPanel(engine::Object* panel) {
 
 void Ek_MenuManager::btnPause() {
     showPanel(Panel_Pause.get());
-    setTimeScale(0);
+    setTimeScale(world(), 0);
 }
 
 void Ek_MenuManager::btnResumeGame() {
     if (Panel_Pause) Panel_Pause->setActive(false);
-    setTimeScale(1);
+    setTimeScale(world(), 1);
 }
 
 void Ek_MenuManager::btnResetGame() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
-    setTimeScale(1);
-    engine::scenes::load(engine::world().activeSceneIndex());
+    setTimeScale(world(), 1);
+    engine::scenes::load(world().activeSceneIndex());
 }
 
 void Ek_MenuManager::btnReplayLevel() {
@@ -111,7 +111,7 @@ void Ek_MenuManager::btnReplayLevel() {
 
 void Ek_MenuManager::btnGo_Menu() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load("Menu");
 }
 
@@ -138,7 +138,7 @@ void Ek_MenuManager::btnUse_Gem() {
 engine::Sequence Ek_MenuManager::Delay_Use_Gem() {
     co_await engine::waitSeconds(1.1);
     withSound([](SoundManager& s) { s.soundHitBlue(); });
-    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward);
+    if (CharacterPlacement* cp = CharacterPlacement::instance()) cp->Ek_MoreCoin(GLOBAL_VALUE::goldReward());
 }
 
 void Ek_MenuManager::btnVideoReward() {
@@ -158,10 +158,10 @@ void Ek_MenuManager::Victory() {
     // reads the store again before its next change, so it never drops the bonus.
     GLOBAL_VALUE::Diamond(GLOBAL_VALUE::Diamond() + Diamond_Bonus);
     if (Ek_Diamond* d = Ek_Diamond::instance()) d->Add_Diamond(0);
-    GLOBAL_VALUE::diamondReward_Victory = Diamond_Bonus / 2 + 8;
+    GLOBAL_VALUE::diamondReward_Victory() = Diamond_Bonus / 2 + 8;
     showPanel(Panel_Victory.get());
     if (txtDiamond_Bonus_In_btnAds_Victory)
-        txtDiamond_Bonus_In_btnAds_Victory->text = fmt::format("+ {}", GLOBAL_VALUE::diamondReward_Victory);
+        txtDiamond_Bonus_In_btnAds_Victory->text = fmt::format("+ {}", GLOBAL_VALUE::diamondReward_Victory());
     if (txtLevelPass) txtLevelPass->text = fmt::format("LEVEL {} PASSED", level + 1);
     levelWon_ = level;
     GLOBAL_VALUE::CurrentLevel(level + 1);

@@ -2,6 +2,7 @@
 // The heads-up layer of a campaign level: the level caption, pause, reset and menu, the
 // panel that buys coins with diamonds or a video, and the victory and defeat panels.
 #include "engine/core/component.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/text.h"
 #include "game/camera/touch_pad_holder.h"
 
@@ -9,8 +10,8 @@ namespace Vexhold {
 
 class Ek_MenuManager : public engine::Component, public TouchPadHolder {
 public:
-    static Ek_MenuManager* instance() { return instance_.get(); }
-    static void setInstance(Ek_MenuManager* m) { instance_ = m; }
+    static Ek_MenuManager* instance() { return engine::WorldInstance<Ek_MenuManager>::current(); }
+    static void setInstance(Ek_MenuManager* m) { engine::WorldInstance<Ek_MenuManager>::set(m); }
 
     engine::Handle<engine::ui::Text> txtCurrentLevel;
     engine::Handle<engine::Object> Panel_Pause;
@@ -48,7 +49,6 @@ private:
     static void showPanel(engine::Object* panel);
     bool resultShown() const;
     int levelWon_ = -1;  // the level index the last victory passed
-    static inline engine::Handle<Ek_MenuManager> instance_;
 };
 
 }  // namespace Vexhold

@@ -20,7 +20,7 @@ void EnemyArmy::start() {
     // A scene (or a test) may hand its own level data; otherwise the game's is loaded.
     if (!levelData) levelData = LevelData::load();
     const int level = GLOBAL_VALUE::CurrentLevel();
-    characterPlacement = engine::world().findObjectOfType<CharacterPlacement>();
+    characterPlacement = world().findObjectOfType<CharacterPlacement>();
     if (levelData && level >= 0 && level < static_cast<int>(levelData->levels.size()))
         startSequence(spawnEnemies(level));
     else

@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "engine/content/registry.h"
+#include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 
 namespace Vexhold {
 
 using engine::prefs;
+
+GLOBAL_VALUE::Values& GLOBAL_VALUE::values(engine::World& w) { return w.local<Values>(); }
+GLOBAL_VALUE::Values& GLOBAL_VALUE::values() { return values(engine::World::current()); }
+Constants::Values& Constants::values(engine::World& w) { return w.local<Values>(); }
+Constants::Values& Constants::values() { return values(engine::World::current()); }
 
 // The starting 10 diamonds are stored the first time the balance is read, so every reader
 // of "diamond" (the counter, the victory bonus, the purchases) sees the same balance.
@@ -21,7 +27,7 @@ int GLOBAL_VALUE::CurrentLevel() { return std::max(prefs().getInt("level", 0), 0
 void GLOBAL_VALUE::CurrentLevel(int v) { prefs().setInt("level", v); }
 int GLOBAL_VALUE::LevelReached() { return prefs().getInt("level_max", 0); }
 void GLOBAL_VALUE::LevelReached(int v) { prefs().setInt("level_max", v); }
-int GLOBAL_VALUE::coins_SB() { return prefs().getInt("coins_SB", coins_SB_Default); }
+int GLOBAL_VALUE::coins_SB() { return prefs().getInt("coins_SB", coins_SB_Default()); }
 void GLOBAL_VALUE::coins_SB(int v) { prefs().setInt("coins_SB", v); }
 int GLOBAL_VALUE::ChooseReward() { return prefs().getInt("ChooseReward", 1); }
 void GLOBAL_VALUE::ChooseReward(int v) { prefs().setInt("ChooseReward", v); }

@@ -1,6 +1,7 @@
 #pragma once
 // The progress values the game keeps between runs, each a thin read or write of one
-// preference key with a fixed default for an absent key, and a few game-wide amounts.
+// preference key with a fixed default for an absent key, and a few game-wide amounts
+// that each world keeps for itself.
 #include <string>
 
 #include "engine/core/component.h"
@@ -8,23 +9,39 @@
 namespace engine {
 template <class T>
 class TypeBuilder;
+class World;
 }
 
 namespace Vexhold {
 
 class GLOBAL_VALUE : public engine::Component {
 public:
-    // Reward sizes and other game-wide amounts; not stored, every run starts from these.
-    static inline int goldReward = 150;
-    static inline int diamondReward = 10;
-    static inline int diamondReward_Victory = 20;
-    static inline int goldReward_SB = 100;
-    static inline int coins_SB_Default = 460;
-    static inline std::string Points = "Points";
-    static inline std::string Character = "Character";
-    static inline bool isSound = true;
-    static inline bool isMusic = true;
-    static inline int Select_Unit = 0;
+    // Reward sizes and other game-wide amounts; not stored, every world starts from these.
+    struct Values {
+        int goldReward = 150;
+        int diamondReward = 10;
+        int diamondReward_Victory = 20;
+        int goldReward_SB = 100;
+        int coins_SB_Default = 460;
+        std::string Points = "Points";
+        std::string Character = "Character";
+        bool isSound = true;
+        bool isMusic = true;
+        int Select_Unit = 0;
+    };
+    // Those of `w`, or of the running world (there must be one: engine::World::current()).
+    static Values& values(engine::World& w);
+    static Values& values();
+    static int& goldReward() { return values().goldReward; }
+    static int& diamondReward() { return values().diamondReward; }
+    static int& diamondReward_Victory() { return values().diamondReward_Victory; }
+    static int& goldReward_SB() { return values().goldReward_SB; }
+    static int& coins_SB_Default() { return values().coins_SB_Default; }
+    static std::string& Points() { return values().Points; }
+    static std::string& Character() { return values().Character; }
+    static bool& isSound() { return values().isSound; }
+    static bool& isMusic() { return values().isMusic; }
+    static int& Select_Unit() { return values().Select_Unit; }
     static constexpr int startingDiamonds = 10;
 
     // Each pair reads (absent key: the default named) and writes one key at once.
@@ -56,12 +73,21 @@ public:
 // The interstitial cooldown and the store link settings.
 class Constants {
 public:
-    static inline bool isShareGame = false;
+    // Kept by each world, as GLOBAL_VALUE's values are.
+    struct Values {
+        bool isShareGame = false;
+        // Least seconds of game clock between two interstitials, and when the last was tried.
+        float TimeToShowAds = 50;
+        float TimeLast_Ads = 0;
+    };
+    static Values& values(engine::World& w);
+    static Values& values();
+    static bool& isShareGame() { return values().isShareGame; }
+    static float& TimeToShowAds() { return values().TimeToShowAds; }
+    static float& TimeLast_Ads() { return values().TimeLast_Ads; }
+
     std::string IOS_urlRate;
     bool BannerInTop = false;
-    // Least seconds of game clock between two interstitials, and when the last was tried.
-    static inline float TimeToShowAds = 50;
-    static inline float TimeLast_Ads = 0;
 };
 
 }  // namespace Vexhold

@@ -33,7 +33,7 @@ void PlacementController::showHideLeftPanel() { placement::toggleLeftPanel(*this
 
 void PlacementController::layOutForLevel() {
     useGrid = levelData && levelData->grid;
-    mobile = anActiveTouchPadExists();
+    mobile = anActiveTouchPadExists(world());
     if (mobile) placement::useTouchLayout(*this);
     if (levelData) gridSize = 2 * levelData->gridSize;
 }

@@ -94,8 +94,8 @@ int rowOfUnit(const std::vector<std::string>& names, const std::string& copyName
     return 0;
 }
 
-engine::Object* unitWithin(const Vec3& position, float range, const engine::Object* except) {
-    for (Unit* u : engine::world().findObjectsOfType<Unit>()) {
+engine::Object* unitWithin(const engine::World& w, const Vec3& position, float range, const engine::Object* except) {
+    for (Unit* u : w.findObjectsOfType<Unit>()) {
         engine::Object& o = u->object();
         if (&o == except || o.destroyQueued()) continue;
         if (engine::distance(o.position(), position) < range) return &o;

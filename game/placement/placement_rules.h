@@ -12,6 +12,7 @@
 
 namespace engine {
 class Object;
+class World;
 }
 
 namespace Vexhold::placement {
@@ -75,8 +76,8 @@ std::string templateNameOf(const std::string& copyName);
 // The first of `names` equal to the unit's template name, or 0 when none is.
 int rowOfUnit(const std::vector<std::string>& names, const std::string& copyName);
 
-// The first unit (an active scene object with the Unit behaviour) closer than `range`
+// The first unit of `w` (an active scene object with the Unit behaviour) closer than `range`
 // to `position`, in scene order, leaving out `except`; null when there is none.
-engine::Object* unitWithin(const engine::Vec3& position, float range, const engine::Object* except);
+engine::Object* unitWithin(const engine::World& w, const engine::Vec3& position, float range, const engine::Object* except);
 
 }  // namespace Vexhold::placement

@@ -25,6 +25,12 @@ namespace {
 
 constexpr const char* kIndicatorName = "Indicator(Clone)";
 
+// Tiles and previews go from the world they stand in (one of no world is left alone, as
+// World::destroy leaves it).
+void destroyInItsWorld(Object& o) {
+    if (engine::World* w = o.world()) w->destroy(o);
+}
+
 std::string statText(float v) { return fmt::format("{}", v); }
 
 void setText(engine::ui::Text* t, const std::string& s) {
@@ -58,14 +64,14 @@ Object* makeTile(const engine::Template* indicator, const engine::Color& color, 
     Object& tile = engine::instantiate(*indicator);
     tile.setLocalScale({2, 0.1f, 2});
     paintWithFade(tile, color);
-    if (erasing && tile.childCount() > 0) engine::world().destroy(*tile.child(0));
+    if (erasing && tile.childCount() > 0) destroyInItsWorld(*tile.child(0));
     return &tile;
 }
 
 void recolourTile(Object* tile, const engine::Color& color, bool erasing) {
     if (!tile) return;
     paintWithFade(*tile, color);
-    if (erasing && tile->childCount() > 0) engine::world().destroy(*tile->child(0));
+    if (erasing && tile->childCount() > 0) destroyInItsWorld(*tile->child(0));
 }
 
 void colourPreviewTile(Object* preview, const engine::Color& color) {
@@ -103,10 +109,10 @@ Object* previewToEraseTile(Object* preview, const engine::Color& removeColor,
     if (Object* tile = preview ? preview->findChild(kIndicatorName) : nullptr) {
         recolour(tile, removeColor);
         tile->setParent(nullptr, true);
-        engine::world().destroy(*preview);
+        destroyInItsWorld(*preview);
         return tile;
     }
-    if (preview) engine::world().destroy(*preview);
+    if (preview) destroyInItsWorld(*preview);
     return newTile(removeColor);
 }
 

@@ -95,7 +95,7 @@ bool canPlaceAt(C& c, const engine::Vec3& position, bool placingGridCell, bool e
 // The unit standing within the level's check range of `position`, other than the preview.
 template <class C>
 engine::Object* unitNear(const C& c, const engine::Vec3& position) {
-    return unitWithin(position, c.levelData ? c.levelData->checkRange : 0.f, c.currentDemoCharacter.get());
+    return unitWithin(c.world(), position, c.levelData ? c.levelData->checkRange : 0.f, c.currentDemoCharacter.get());
 }
 
 // Every placed unit is erased (their coins come back) and the camera shakes.
@@ -115,7 +115,7 @@ template <class C>
 bool placementFrameStart(C& c, const char* eraseKey) {
     if (c.mobile || !c.levelData) return false;
     if (auto* panel = c.leftPanelAnimator.get(); panel && panel->object().activeInHierarchy() && panel->getBool("hide panel")) {
-        if (engine::Object* p = c.currentDemoCharacter.get()) engine::world().destroy(*p);
+        if (engine::Object* p = c.currentDemoCharacter.get()) c.world().destroy(*p);
         c.currentDemoCharacter = {};
         return false;
     }
@@ -135,7 +135,7 @@ bool placementFrameStart(C& c, const char* eraseKey) {
 template <class C>
 engine::Object& standPlacedUnit(C& c, const engine::Template& unit, const engine::Vec3& position, int cost) {
     engine::Object& placed = engine::instantiate(unit, position, engine::Quat(1, 0, 0, 0));
-    if (engine::Object* tile = placed.findChild("Indicator(Clone)")) engine::world().destroy(*tile);
+    if (engine::Object* tile = placed.findChild("Indicator(Clone)")) c.world().destroy(*tile);
     if (engine::Object* hello = placed.findChild("SoundHello"))
         if (auto* s = hello->getComponent<engine::AudioSource>()) s->play();
     c.disableUnit(&placed);

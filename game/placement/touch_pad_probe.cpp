@@ -4,9 +4,9 @@
 
 namespace Vexhold {
 
-bool anActiveTouchPadExists() {
+bool anActiveTouchPadExists(const engine::World& w) {
     bool found = false;
-    engine::world().forEachObject([&](engine::Object& o) {
+    w.forEachObject([&](engine::Object& o) {
         if (found || !o.activeInHierarchy()) return;
         for (auto& c : o.components())
             if (c->enabled() && !c->destroyQueued() && c->typeName() == "CamJoystick") found = true;

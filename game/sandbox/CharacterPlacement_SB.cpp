@@ -34,7 +34,7 @@ void CharacterPlacement_SB::reflect(engine::TypeBuilder<CharacterPlacement_SB>& 
 void CharacterPlacement_SB::awake() {
     setInstance(this);
     RewardPayers& payers = RewardPayers::of(world());
-    payers.add(Reward::SandboxCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB); });
+    payers.add(Reward::SandboxCoins, this, [this] { Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB()); });
     payers.add(Reward::SandboxUnlock, this, [this] { Unlock_Selected_ButtonCharacter(); });
     if (!levelData) levelData = LevelData::load();
     layOutForLevel();
@@ -49,7 +49,7 @@ void CharacterPlacement_SB::start() {
     startSequence(addCharacterButtons());
     openOnMapTab();
     if (engine::Camera* cam = engine::Camera::main()) NomalCamera = cam->object();
-    if (Object* m = engine::world().findByPath("Mobile Manager")) Mobile_Manager = *m;
+    if (Object* m = world().findByPath("Mobile Manager")) Mobile_Manager = *m;
     setPlacingSide(placingKnights);
 }
 

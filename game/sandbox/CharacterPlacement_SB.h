@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/large_pages.h"
+#include "engine/core/world_instance.h"
 #include "game/data/LevelData.h"
 #include "game/placement/PlacementController.h"
 
@@ -15,8 +16,8 @@ namespace Vexhold {
 
 class CharacterPlacement_SB : public PlacementController {
 public:
-    static CharacterPlacement_SB* instance() { return instance_.get(); }
-    static void setInstance(CharacterPlacement_SB* c) { instance_ = c; }
+    static CharacterPlacement_SB* instance() { return engine::WorldInstance<CharacterPlacement_SB>::current(); }
+    static void setInstance(CharacterPlacement_SB* c) { engine::WorldInstance<CharacterPlacement_SB>::set(c); }
 
     // Scene wiring beside the placement screen's own.
     // The side switch: its label and background show the side the next press places.
@@ -46,7 +47,7 @@ public:
     void setStats(int index) override;
     // Adds coins to this scene's budget and to the stored sandbox balance for good.
     void Ek_MoreCoin(int _amount);
-    // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit).
+    // Unlocks the roster button pressed last (GLOBAL_VALUE::Select_Unit()).
     void Unlock_Selected_ButtonCharacter();
 
     // --- placing, erasing, turning (CharacterPlacement_SB_placement.cpp)
@@ -83,7 +84,6 @@ private:
     void showCoins();
     // The armies' memory moved into large pages once the battle starts, while it plays on.
     engine::BackgroundLargePageGather largePages_;
-    static inline engine::Handle<CharacterPlacement_SB> instance_;
 };
 
 }  // namespace Vexhold

@@ -15,7 +15,7 @@ namespace Vexhold {
 using engine::Object;
 
 void CharacterPlacement_SB::startBattle() {
-    if (engine::world().countWithTag("Knight") == 0) {
+    if (world().countWithTag("Knight") == 0) {
         if (SoundManager* s = SoundManager::instance()) s->soundNotEnoughCoin();
         return;
     }
@@ -25,7 +25,7 @@ void CharacterPlacement_SB::startBattle() {
     startSequence(battleUI());
     battleStarted = true;
     // The preview has no place on a running battlefield.
-    if (Object* p = currentDemoCharacter.get()) engine::world().destroy(*p);
+    if (Object* p = currentDemoCharacter.get()) world().destroy(*p);
     currentDemoCharacter = {};
     largePages_.start("as the battle starts");
 }
@@ -39,8 +39,8 @@ void CharacterPlacement_SB::Ek_Switch_Camera_When_Battle(bool _isBattle) {
 void CharacterPlacement_SB::menu() { engine::scenes::load(0); }
 
 void CharacterPlacement_SB::Ek_OnUpdate_battleIndicator_Image_Fill() {
-    const size_t k = engine::world().countWithTag("Knight");
-    const size_t e = engine::world().countWithTag("Enemy");
+    const size_t k = world().countWithTag("Knight");
+    const size_t e = world().countWithTag("Enemy");
     auto* bar = battleIndicator.get();
     const float dt = engine::gameClock().deltaTime;
     if (battleStarted) {

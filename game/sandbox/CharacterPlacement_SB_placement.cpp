@@ -59,7 +59,7 @@ void CharacterPlacement_SB::eraseUnit(const Vec3& position, bool clearing, bool 
     if (!clearing && !erasingGridCell && engine::ui::isPointerOverUI()) return;
     if (!clearing) std::erase_if(placedUnits, [u](const engine::Handle<Object>& h) { return h.get() == u; });
     const int row = unitIndex(u);
-    engine::world().destroy(*u);
+    world().destroy(*u);
     if (row >= 0 && row < static_cast<int>(TroopSBs.size())) coins += TroopSBs[static_cast<size_t>(row)].troopCosts;
     showCoins();
 }
@@ -83,7 +83,7 @@ void CharacterPlacement_SB::updateRotation(Object* unit) {
 }
 
 void CharacterPlacement_SB::changeDemo() {
-    if (Object* old = currentDemoCharacter.get()) engine::world().destroy(*old);
+    if (Object* old = currentDemoCharacter.get()) world().destroy(*old);
     currentDemoCharacter = {};
     const TroopSB* row = selectedTroop();
     if (!row || !levelData) return;

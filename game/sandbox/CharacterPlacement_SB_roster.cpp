@@ -79,9 +79,9 @@ void CharacterPlacement_SB::Ek_MoreCoin(int _amount) {
 
 void CharacterPlacement_SB::Unlock_Selected_ButtonCharacter() {
     Object* panel = characterPanel.get();
-    Object* b = panel && GLOBAL_VALUE::Select_Unit >= 0 ? panel->child(static_cast<size_t>(GLOBAL_VALUE::Select_Unit)) : nullptr;
+    Object* b = panel && GLOBAL_VALUE::Select_Unit() >= 0 ? panel->child(static_cast<size_t>(GLOBAL_VALUE::Select_Unit())) : nullptr;
     if (!b) {
-        engine::log::error(fmt::format("Sandbox roster: no unit button {} to unlock", GLOBAL_VALUE::Select_Unit));
+        engine::log::error(fmt::format("Sandbox roster: no unit button {} to unlock", GLOBAL_VALUE::Select_Unit()));
         return;
     }
     if (auto* selector = b->getComponent<CharacterSelector_SB>()) selector->Unclock_me();

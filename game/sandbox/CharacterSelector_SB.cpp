@@ -38,7 +38,7 @@ void CharacterSelector_SB::reflect(engine::TypeBuilder<CharacterSelector_SB>& t)
 }
 
 void CharacterSelector_SB::start() {
-    if (!characterPlacer_SB) characterPlacer_SB = engine::world().findObjectOfType<CharacterPlacement_SB>(true);
+    if (!characterPlacer_SB) characterPlacer_SB = world().findObjectOfType<CharacterPlacement_SB>(true);
 }
 
 int CharacterSelector_SB::rosterIndex() const {
@@ -82,7 +82,7 @@ void CharacterSelector_SB::ShowLock(int _Shopcost) {
 
 void CharacterSelector_SB::Select() {
     const int index = rosterIndex();
-    GLOBAL_VALUE::Select_Unit = index;
+    GLOBAL_VALUE::Select_Unit() = index;
     switch (lockStatus) {
         case LockStatus::noLock:
             if (SoundManager* s = SoundManager::instance()) s->soundMenuBeep();

@@ -20,7 +20,7 @@ namespace Vexhold {
 
 namespace {
 
-void setTimeScale(float s) { engine::world().clock().timeScale = s; }
+void setTimeScale(engine::World& w, float s) { w.clock().timeScale = s; }
 
 void normalAd() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
@@ -94,23 +94,23 @@ void Ek_MenuManager_SB::GameFinished(bool _isRedWin) {
 
 void Ek_MenuManager_SB::btnPause() {
     if (engine::Object* p = Panel_Pause.get()) p->setActive(true);
-    setTimeScale(0);
+    setTimeScale(world(), 0);
 }
 
 void Ek_MenuManager_SB::btnResumeGame() {
     if (engine::Object* p = Panel_Pause.get()) p->setActive(false);
-    setTimeScale(1);
+    setTimeScale(world(), 1);
 }
 
 void Ek_MenuManager_SB::btnResetGame() {
     normalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load(engine::scenes::activeIndex());
 }
 
 void Ek_MenuManager_SB::btnGo_Menu() {
     normalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load("Menu");
 }
 
@@ -145,7 +145,7 @@ void Ek_MenuManager_SB::btnUse_Gem() {
 engine::Sequence Ek_MenuManager_SB::Delay_Use_Gem() {
     co_await engine::waitSeconds(gemDelay);
     if (SoundManager* s = SoundManager::instance()) s->soundHitBlue();
-    if (CharacterPlacement_SB* c = CharacterPlacement_SB::instance()) c->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB);
+    if (CharacterPlacement_SB* c = CharacterPlacement_SB::instance()) c->Ek_MoreCoin(GLOBAL_VALUE::goldReward_SB());
 }
 
 void Ek_MenuManager_SB::btnVideoReward() {

@@ -3,6 +3,7 @@
 // pause, reset, menu, the result ("Red Win" or "Blue Win") and the panel on which the
 // player buys sandbox coins for good with diamonds or a rewarded video.
 #include "engine/core/component.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/text.h"
 #include "game/camera/touch_pad_holder.h"
 
@@ -10,8 +11,8 @@ namespace Vexhold {
 
 class Ek_MenuManager_SB : public engine::Component, public TouchPadHolder {
 public:
-    static Ek_MenuManager_SB* instance() { return instance_.get(); }
-    static void setInstance(Ek_MenuManager_SB* m) { instance_ = m; }
+    static Ek_MenuManager_SB* instance() { return engine::WorldInstance<Ek_MenuManager_SB>::current(); }
+    static void setInstance(Ek_MenuManager_SB* m) { engine::WorldInstance<Ek_MenuManager_SB>::set(m); }
 
     engine::Handle<engine::Object> Panel_Pause;
     engine::Handle<engine::Object> Panel_GameFinished;  // children "Red Win" and "Blue Win"
@@ -46,7 +47,6 @@ public:
 
 private:
     void playPanel(const char* state);
-    static inline engine::Handle<Ek_MenuManager_SB> instance_;
 };
 
 }  // namespace Vexhold

@@ -21,7 +21,7 @@ void squish() {
     if (SoundManager* s = SoundManager::instance()) s->soundSquish();
 }
 
-void setTimeScale(float s) { engine::world().clock().timeScale = s; }
+void setTimeScale(engine::World& w, float s) { w.clock().timeScale = s; }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ void Panel_Fly_Controler::btnExit() { FlyUp_return(); }
 
 void Panel_Fly_Controler::btnCharDiamond_unlock() {
     CharacterPlacement_SB* placer = CharacterPlacement_SB::instance();
-    const int row = GLOBAL_VALUE::Select_Unit;
+    const int row = GLOBAL_VALUE::Select_Unit();
     if (!placer || row < 0 || row >= static_cast<int>(placer->TroopSBs.size())) return;
     const int price = placer->TroopSBs[static_cast<size_t>(row)].shopCosts;
     if (GLOBAL_VALUE::Diamond() < price) {
@@ -154,14 +154,14 @@ void Panel_Fly_Controler::btnPause_Game() {
 engine::Sequence Panel_Fly_Controler::Delay_btnPause() {
     co_await engine::waitSeconds(pauseDelay);
     pendingPause_ = 0;
-    setTimeScale(0);
+    setTimeScale(world(), 0);
 }
 
 void Panel_Fly_Controler::btnResume() {
     // A pause still flying in would stop the game again after this resume.
     if (pendingPause_) stopSequence(pendingPause_);
     pendingPause_ = 0;
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     FlyDown_return();
     if (pendingResume_) stopSequence(pendingResume_);
     pendingResume_ = startSequence(Delay_btnResume());
@@ -176,12 +176,12 @@ engine::Sequence Panel_Fly_Controler::Delay_btnResume() {
 
 engine::Sequence Panel_Fly_Controler::Delay_TimeScale(float _timer, float _timeScale, bool) {
     co_await engine::waitSeconds(_timer);
-    setTimeScale(_timeScale);
+    setTimeScale(world(), _timeScale);
 }
 
 void Panel_Fly_Controler::btnResetGame() {
     if (RivoAds* ads = RivoAds::instance()) ads->ShowNormalAd();
-    setTimeScale(1);
+    setTimeScale(world(), 1);
     engine::scenes::load(engine::scenes::activeIndex());
 }
 

@@ -4,14 +4,15 @@
 // panel ("Down" in, "Down_return" out), with the buttons they carry.
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/text.h"
 
 namespace Vexhold {
 
 class Panel_Fly_Controler : public engine::Component {
 public:
-    static Panel_Fly_Controler* instance() { return instance_.get(); }
-    static void setInstance(Panel_Fly_Controler* p) { instance_ = p; }
+    static Panel_Fly_Controler* instance() { return engine::WorldInstance<Panel_Fly_Controler>::current(); }
+    static void setInstance(Panel_Fly_Controler* p) { engine::WorldInstance<Panel_Fly_Controler>::set(p); }
 
     engine::Handle<engine::Object> Panel_Background;
     engine::Handle<engine::Object> Panel_CharAds;
@@ -59,7 +60,6 @@ private:
     void play(const char* state);
     engine::SequenceId pendingPause_ = 0;
     engine::SequenceId pendingResume_ = 0;
-    static inline engine::Handle<Panel_Fly_Controler> instance_;
 };
 
 }  // namespace Vexhold

@@ -23,7 +23,7 @@ void RivoAds::awake() {
     RivoAds* live = instance();
     if (live && live != this && !live->destroyQueued() && !live->object().destroyQueued()) {
         duplicate_ = true;
-        engine::world().destroy(object());
+        world().destroy(object());
     }
     AdNetwork* net = AdNetwork::current();
     engine::log::info(std::string("Rivo ads ini state : ") + (net && net->isInitialized() ? "True" : "False"));
@@ -34,7 +34,7 @@ void RivoAds::start() {
     // Two copies that woke in the same scene load: the first to start stays.
     if (RivoAds* live = instance(); live && live != this) {
         duplicate_ = true;
-        engine::world().destroy(object());
+        world().destroy(object());
         return;
     }
     setInstance(this);
@@ -43,14 +43,15 @@ void RivoAds::start() {
 }
 
 void RivoAds::onDestroy() {
-    if (instance() == this) setInstance(nullptr);
+    using Registered = engine::WorldInstance<RivoAds>;
+    if (Registered::in(world()) == this) Registered::set(world(), nullptr);
 }
 
 void RivoAds::ShowNormalAd() {
     const float now = static_cast<float>(engine::gameClock().time);
-    if (now - Constants::TimeLast_Ads < Constants::TimeToShowAds) return;
+    if (now - Constants::TimeLast_Ads() < Constants::TimeToShowAds()) return;
     // The cooldown restarts with every attempt, ready or not.
-    Constants::TimeLast_Ads = now;
+    Constants::TimeLast_Ads() = now;
     AdNetwork* net = AdNetwork::current();
     if (net && net->isReady()) net->show();
 }

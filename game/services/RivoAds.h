@@ -7,13 +7,14 @@
 #include "engine/app/ad_network.h"
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
+#include "engine/core/world_instance.h"
 
 namespace Vexhold {
 
 class RivoAds : public engine::Component {
 public:
-    static RivoAds* instance() { return instance_.get(); }
-    static void setInstance(RivoAds* a) { instance_ = a; }
+    static RivoAds* instance() { return engine::WorldInstance<RivoAds>::current(); }
+    static void setInstance(RivoAds* a) { engine::WorldInstance<RivoAds>::set(a); }
 
     static constexpr const char* bannerPlacement = "bannerPlacement";
     static constexpr const char* rewardedPlacement = "rewardedVideo";
@@ -38,7 +39,6 @@ public:
 
 private:
     bool duplicate_ = false;
-    static inline engine::Handle<RivoAds> instance_;
 };
 
 }  // namespace Vexhold

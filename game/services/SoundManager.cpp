@@ -52,9 +52,9 @@ engine::AudioSource* SoundManager::limitedSound(const std::shared_ptr<const engi
     for (size_t i = 0; i < me.childCount(); ++i)
         if (me.child(i)->name() == name) ++similar;
     if (similar > MaxSound_Similar) return nullptr;
-    engine::Object& child = engine::world().createObject(name, &me);
+    engine::Object& child = world().createObject(name, &me);
     auto& source = child.addComponent<engine::AudioSource>();
-    engine::world().destroy(child, 1.0f);
+    world().destroy(child, 1.0f);
     return &source;
 }
 

@@ -8,13 +8,14 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world_instance.h"
 
 namespace Vexhold {
 
 class SoundManager : public engine::Component {
 public:
-    static SoundManager* instance() { return instance_.get(); }
-    static void setInstance(SoundManager* s) { instance_ = s; }
+    static SoundManager* instance() { return engine::WorldInstance<SoundManager>::current(); }
+    static void setInstance(SoundManager* s) { engine::WorldInstance<SoundManager>::set(s); }
 
     engine::Handle<engine::AudioSource> AuSource;
     std::vector<std::shared_ptr<const engine::AudioClip>> myClips;
@@ -48,7 +49,6 @@ public:
 private:
     void playSlot(size_t slot);
     engine::AudioSource* limitedSound(const std::shared_ptr<const engine::AudioClip>& clip);
-    static inline engine::Handle<SoundManager> instance_;
 };
 
 }  // namespace Vexhold

@@ -22,8 +22,8 @@ void Ek_Diamond::reflect(engine::TypeBuilder<Ek_Diamond>& t) {
 void Ek_Diamond::awake() {
     setInstance(this);
     RewardPayers& payers = RewardPayers::of(world());
-    payers.add(Reward::Diamonds, this, [this] { Add_Diamond(GLOBAL_VALUE::diamondReward); });
-    payers.add(Reward::VictoryDiamonds, this, [this] { Add_Diamond(GLOBAL_VALUE::diamondReward_Victory); });
+    payers.add(Reward::Diamonds, this, [this] { Add_Diamond(GLOBAL_VALUE::diamondReward()); });
+    payers.add(Reward::VictoryDiamonds, this, [this] { Add_Diamond(GLOBAL_VALUE::diamondReward_Victory()); });
 }
 
 void Ek_Diamond::onDestroy() { RewardPayers::drop(world(), this); }
@@ -55,7 +55,7 @@ void Ek_Diamond::btn_AddDiamon_Reward() {
 void Ek_Diamond::btn_AddDiamon_Reward_Victory() {
     RivoAds* ads = RivoAds::instance();
     if (!ads) return;
-    if (engine::Object* offer = engine::world().find("imgChoe_MoreDiamond")) offer->setActive(false);
+    if (engine::Object* offer = world().find("imgChoe_MoreDiamond")) offer->setActive(false);
     GLOBAL_VALUE::ChooseReward(3);
     ads->ShowRewardedAd();
 }

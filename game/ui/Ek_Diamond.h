@@ -2,14 +2,15 @@
 // The diamond counter of a scene: shows the player's diamonds; the HUDs and the reward
 // step add or spend diamonds through it.
 #include "engine/core/component.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/text.h"
 
 namespace Vexhold {
 
 class Ek_Diamond : public engine::Component {
 public:
-    static Ek_Diamond* instance() { return instance_.get(); }
-    static void setInstance(Ek_Diamond* d) { instance_ = d; }
+    static Ek_Diamond* instance() { return engine::WorldInstance<Ek_Diamond>::current(); }
+    static void setInstance(Ek_Diamond* d) { engine::WorldInstance<Ek_Diamond>::set(d); }
 
     engine::Handle<engine::ui::Text> txtDiamond;
     int diamond = 0;  // the count as this counter last knew it
@@ -29,7 +30,6 @@ public:
 
 private:
     void show();
-    static inline engine::Handle<Ek_Diamond> instance_;
 };
 
 }  // namespace Vexhold

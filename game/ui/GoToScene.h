@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/world_instance.h"
 
 namespace engine {
 template <class T>
@@ -14,8 +15,8 @@ class TypeBuilder;
 class GoToScene : public engine::Component {
 public:
     // The newest one: each scene that needs one brings its own.
-    static GoToScene* instance() { return instance_.get(); }
-    static void setInstance(GoToScene* g) { instance_ = g; }
+    static GoToScene* instance() { return engine::WorldInstance<GoToScene>::current(); }
+    static void setInstance(GoToScene* g) { engine::WorldInstance<GoToScene>::set(g); }
 
     // Time scale 1, then the scene `_scene` after 0.3 seconds.
     void loadTheScene(const std::string& _scene);
@@ -31,7 +32,4 @@ public:
 
     void awake() override;
     static void reflect(engine::TypeBuilder<GoToScene>& t);
-
-private:
-    static inline engine::Handle<GoToScene> instance_;
 };

@@ -11,6 +11,7 @@
 #include "engine/content/content.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world_instance.h"
 #include "engine/ui/text.h"
 
 namespace Vexhold {
@@ -19,8 +20,8 @@ class LevelData;
 
 class Menu : public engine::Component {
 public:
-    static Menu* instance() { return instance_.get(); }
-    static void setInstance(Menu* m) { instance_ = m; }
+    static Menu* instance() { return engine::WorldInstance<Menu>::current(); }
+    static void setInstance(Menu* m) { engine::WorldInstance<Menu>::set(m); }
 
     engine::Handle<engine::anim::Animator> startPanel;  // bool "enabled" shows or hides it
     engine::Color activeButtonColor{1, 1, 1, 1};
@@ -77,7 +78,6 @@ private:
     engine::Sequence openCredits();
     void click();
     void showStartPanel(bool on);
-    static inline engine::Handle<Menu> instance_;
 };
 
 }  // namespace Vexhold

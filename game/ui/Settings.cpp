@@ -230,14 +230,14 @@ void Settings::applyVolume(float v) {
 }
 
 void Settings::applyCamera() {
-    CamController::movespeed = storedFloat(kMove);
-    show(camMoveSpeedSlider, CamController::movespeed);
-    CamController::zoomSpeed = storedFloat(kZoom);
-    show(camZoomSpeedSlider, CamController::zoomSpeed);
-    CamController::mouseSensitivity = storedFloat(kSensitivity);
-    show(camMouseSensitivitySlider, CamController::mouseSensitivity);
-    CamController::clampAngle = storedFloat(kClamp);
-    show(camClampAngleSlider, CamController::clampAngle);
+    CamController::movespeed() = storedFloat(kMove);
+    show(camMoveSpeedSlider, CamController::movespeed());
+    CamController::zoomSpeed() = storedFloat(kZoom);
+    show(camZoomSpeedSlider, CamController::zoomSpeed());
+    CamController::mouseSensitivity() = storedFloat(kSensitivity);
+    show(camMouseSensitivitySlider, CamController::mouseSensitivity());
+    CamController::clampAngle() = storedFloat(kClamp);
+    show(camClampAngleSlider, CamController::clampAngle());
 }
 
 void Settings::applyStoredGraphics() {
@@ -319,23 +319,23 @@ void Settings::SetShadowDistance() {
 }
 
 void Settings::SetCamMoveSpeed() {
-    CamController::movespeed = valueOf(camMoveSpeedSlider);
-    prefs().setFloat(kMove, CamController::movespeed);
+    CamController::movespeed() = valueOf(camMoveSpeedSlider);
+    prefs().setFloat(kMove, CamController::movespeed());
 }
 
 void Settings::SetCamZoomSpeed() {
-    CamController::zoomSpeed = valueOf(camZoomSpeedSlider);
-    prefs().setFloat(kZoom, CamController::zoomSpeed);
+    CamController::zoomSpeed() = valueOf(camZoomSpeedSlider);
+    prefs().setFloat(kZoom, CamController::zoomSpeed());
 }
 
 void Settings::SetCamMouseSensitivity() {
-    CamController::mouseSensitivity = valueOf(camMouseSensitivitySlider);
-    prefs().setFloat(kSensitivity, CamController::mouseSensitivity);
+    CamController::mouseSensitivity() = valueOf(camMouseSensitivitySlider);
+    prefs().setFloat(kSensitivity, CamController::mouseSensitivity());
 }
 
 void Settings::SetCamClampAngle() {
-    CamController::clampAngle = valueOf(camClampAngleSlider);
-    prefs().setFloat(kClamp, CamController::clampAngle);
+    CamController::clampAngle() = valueOf(camClampAngleSlider);
+    prefs().setFloat(kClamp, CamController::clampAngle());
 }
 
 void Settings::showPanel(engine::Object* shown) {

@@ -41,9 +41,9 @@ class HudWorld : public BattleWorld {
 protected:
     HudWorld() {
         engine::Audio::setVolume(1);
-        Vexhold::Constants::TimeLast_Ads = 0;
-        Vexhold::Constants::TimeToShowAds = 50;
-        Vexhold::GLOBAL_VALUE::diamondReward_Victory = 20;
+        Vexhold::Constants::TimeLast_Ads() = 0;
+        Vexhold::Constants::TimeToShowAds() = 50;
+        Vexhold::GLOBAL_VALUE::diamondReward_Victory() = 20;
         auto settings = std::make_shared<engine::ads::HouseAdSettings>();
         settings->readySeconds = 0.5f;
         settings->reloadSeconds = 0.5f;
@@ -54,7 +54,7 @@ protected:
     }
     ~HudWorld() override {
         engine::Audio::setVolume(1);
-        Vexhold::Constants::TimeLast_Ads = 0;
+        Vexhold::Constants::TimeLast_Ads() = 0;
     }
 
     engine::anim::Animator& animatorOn(engine::Object& o, std::vector<std::string> bools = {}) {

@@ -28,14 +28,14 @@ protected:
         engine::content().setRoot(VEXHOLD_TEST_CONTENT_DIR);
         engine::anim::ensureAnimation(world);
         engine::Input::instance().reset();
-        CamController::movespeed = 10;
-        CamController::zoomSpeed = 40;
-        CamController::mouseSensitivity = 60;
-        CamController::clampAngle = 30;
+        CamController::movespeed() = 10;
+        CamController::zoomSpeed() = 40;
+        CamController::mouseSensitivity() = 60;
+        CamController::clampAngle() = 30;
     }
     ~FreeCamera() override {
         engine::Input::instance().reset();
-        CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
+        CamController::movespeed() = CamController::zoomSpeed() = CamController::mouseSensitivity() = CamController::clampAngle() = 0;
     }
     CamController& camera(Vec3 euler = {20, 90, 0}) {
         engine::Object& o = world.createObject("Camera");
@@ -98,7 +98,7 @@ TEST_F(FreeCamera, TurningClampsThePitchAndNeverRolls) {
     c.rotateCamera(0, -100);
     EXPECT_NEAR(c.rotationX, -30, 1e-4);
     EXPECT_NEAR(c.object().eulerAngles().z, 0, 1e-3);
-    CamController::clampAngle = 0;
+    CamController::clampAngle() = 0;
     c.rotateCamera(0, 5);
     EXPECT_NEAR(c.rotationX, 0, 1e-6);
 }
@@ -114,12 +114,12 @@ TEST_F(FreeCamera, TheMiddleButtonTurnsWithTheMouseAxes) {
     EXPECT_NEAR(c.rotationX, 10 + 60 * 0.4f * 0.05f, 1e-3);  // moving down looks down
 }
 
-TEST_F(FreeCamera, StaticsLeftAtZeroTakeTheStoredSettingsOrTheDefaults) {
+TEST_F(FreeCamera, SpeedsLeftAtZeroTakeTheStoredSettingsOrTheDefaults) {
     // A level started straight from the command line never ran the settings screen.
     struct Case {
         const char* name;
         float stored;  // every camera key, 0: none stored
-        float preset;  // every static before the camera starts
+        float preset;  // every speed before the camera starts
         float expected;
     };
     const Case cases[] = {
@@ -134,19 +134,19 @@ TEST_F(FreeCamera, StaticsLeftAtZeroTakeTheStoredSettingsOrTheDefaults) {
                               CamController::mouseSensitivityKey, CamController::clampAngleKey};
         if (c.stored > 0)
             for (const char* k : keys) engine::prefs().setFloat(k, c.stored);
-        CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity =
-            CamController::clampAngle = c.preset;
+        CamController::movespeed() = CamController::zoomSpeed() = CamController::mouseSensitivity() =
+            CamController::clampAngle() = c.preset;
         CamController& cam = camera({0, 0, 0});
         const float want[] = {c.expected, c.expected, c.expected, c.expected};
         const float defaults[] = {CamController::defaultMoveSpeed, CamController::defaultZoomSpeed,
                                   CamController::defaultMouseSensitivity, CamController::defaultClampAngle};
-        const float got[] = {CamController::movespeed, CamController::zoomSpeed, CamController::mouseSensitivity,
-                             CamController::clampAngle};
+        const float got[] = {CamController::movespeed(), CamController::zoomSpeed(), CamController::mouseSensitivity(),
+                             CamController::clampAngle()};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i] < 0 ? defaults[i] : want[i]) << keys[i];
         const Vec3 p = cam.object().position();
         frame([](engine::Input& in) { in.injectKey("d", true); });
         frame([](engine::Input& in) { in.injectKey("d", false); });
-        EXPECT_NEAR(p.x + CamController::movespeed * 0.05f, cam.object().position().x, 1e-4);  // it moves
+        EXPECT_NEAR(p.x + CamController::movespeed() * 0.05f, cam.object().position().x, 1e-4);  // it moves
         world.destroy(cam.object());
         frame();
     }

@@ -1,6 +1,7 @@
 // The progress keys and their defaults.
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/data/GLOBAL_VALUE.h"
 #include "tests/support/temp_prefs.h"
@@ -13,7 +14,7 @@ namespace {
 class Progress : public ::testing::Test {
 protected:
     testing_support::TempPrefs store;
-    ~Progress() override { GLOBAL_VALUE::coins_SB_Default = 460; }
+    engine::World world;  // the game-wide amounts, such as the sandbox coins' default, are its
 };
 
 TEST_F(Progress, EmptyStoreReadsTheDefaults) {
@@ -80,8 +81,8 @@ TEST_F(Progress, FlagsAreTrueOnlyForExactlyOne) {
     EXPECT_EQ(prefs().getInt("DontShowTutorialAgain", -1), 0);
 }
 
-TEST_F(Progress, SandboxCoinsDefaultFollowsTheStaticUntilStored) {
-    GLOBAL_VALUE::coins_SB_Default = 900;
+TEST_F(Progress, SandboxCoinsDefaultFollowsTheWorldsAmountUntilStored) {
+    GLOBAL_VALUE::coins_SB_Default() = 900;
     EXPECT_EQ(GLOBAL_VALUE::coins_SB(), 900);
     GLOBAL_VALUE::coins_SB(0);
     EXPECT_EQ(GLOBAL_VALUE::coins_SB(), 0);  // a stored 0 is not the default

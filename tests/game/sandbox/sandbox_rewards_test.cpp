@@ -21,8 +21,8 @@ namespace {
 class SandboxRewards : public testing_support::SandboxWorld {
 protected:
     SandboxRewards() {
-        Constants::TimeLast_Ads = 0;
-        Constants::TimeToShowAds = 50;
+        Constants::TimeLast_Ads() = 0;
+        Constants::TimeToShowAds() = 50;
         auto settings = std::make_shared<engine::ads::HouseAdSettings>();
         settings->readySeconds = 0.5f;
         settings->reloadSeconds = 0.5f;
@@ -32,7 +32,7 @@ protected:
         network = std::make_unique<engine::ads::AdNetwork>(world, true, settings);
         network->initialize("test game", true);
     }
-    ~SandboxRewards() override { GLOBAL_VALUE::diamondReward_Victory = 20; }
+    ~SandboxRewards() override { GLOBAL_VALUE::diamondReward_Victory() = 20; }
 
     // The sandbox with a roster whose button 1 is locked behind a video, the diamond
     // counter, the gem-or-video panel and the ad service.
@@ -117,7 +117,7 @@ TEST_F(SandboxRewards, EveryCodePaysWhatItNamesAndOnlyThat) {
         engine::prefs().deleteKey("coins_SB");
         c.coins = 460;
         button(c, 1).ShowLock(999);
-        GLOBAL_VALUE::Select_Unit = 1;
+        GLOBAL_VALUE::Select_Unit() = 1;
         GLOBAL_VALUE::ChooseReward(k.code);
         watch();
         seconds(1);

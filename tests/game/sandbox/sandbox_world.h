@@ -20,7 +20,7 @@ protected:
     SandboxWorld() : inputs(world, false) { engine::resetInput(false); }
     ~SandboxWorld() override {
         engine::resetInput(false);
-        Vexhold::GLOBAL_VALUE::Select_Unit = 0;
+        Vexhold::GLOBAL_VALUE::Select_Unit() = 0;
     }
 
     // Folder order of "Knights": Archer, Crossbowman, Giant, Knight, Militia, Pyromancer,

@@ -104,7 +104,7 @@ TEST_F(UnitLocks, ALockedButtonOpensItsPanelAndKeepsTheSelection) {
     auto& c = roster();
     c.selectTroop(4);
     button(c, 2).Select();
-    EXPECT_EQ(GLOBAL_VALUE::Select_Unit, 2);
+    EXPECT_EQ(GLOBAL_VALUE::Select_Unit(), 2);
     EXPECT_EQ(c.selected, 4);
     EXPECT_TRUE(p.Panel_Background->activeSelf());
     EXPECT_TRUE(p.Panel_CharLevel->activeSelf());
@@ -117,7 +117,7 @@ TEST_F(UnitLocks, ALockedButtonOpensItsPanelAndKeepsTheSelection) {
     EXPECT_EQ(c.selected, 4);
     button(c, 5).Select();  // free: selects
     EXPECT_EQ(c.selected, 5);
-    EXPECT_EQ(GLOBAL_VALUE::Select_Unit, 5);
+    EXPECT_EQ(GLOBAL_VALUE::Select_Unit(), 5);
 }
 
 TEST_F(UnitLocks, TheUnlockEntryFreesTheButtonPressedLastWithoutSelectingIt) {
@@ -136,7 +136,7 @@ TEST_F(UnitLocks, TheUnlockEntryFreesTheButtonPressedLastWithoutSelectingIt) {
 
 TEST_F(UnitLocks, AnUnlockOfAButtonThatIsNotThereChangesNothing) {
     auto& c = roster();
-    GLOBAL_VALUE::Select_Unit = 40;
+    GLOBAL_VALUE::Select_Unit() = 40;
     c.Unlock_Selected_ButtonCharacter();
     EXPECT_EQ(engine::prefs().kindOf("bought40"), "");
     EXPECT_TRUE(logs.contains("no unit button 40"));

@@ -17,18 +17,18 @@ TEST_F(Ads, NoInterstitialWithinTheCooldownAndEveryAttemptRestartsIt) {
     seconds(49);
     a.ShowNormalAd();
     EXPECT_FALSE(network->showing());
-    EXPECT_FLOAT_EQ(Constants::TimeLast_Ads, 0);
+    EXPECT_FLOAT_EQ(Constants::TimeLast_Ads(), 0);
     seconds(1.5f);
     a.ShowNormalAd();
     EXPECT_TRUE(network->showing());
-    const float first = Constants::TimeLast_Ads;
+    const float first = Constants::TimeLast_Ads();
     EXPECT_NEAR(first, 50.5f, 0.05f);
     seconds(3);  // the interstitial closes itself
     ASSERT_FALSE(network->showing());
     seconds(7);
     a.ShowNormalAd();
     EXPECT_FALSE(network->showing());
-    EXPECT_FLOAT_EQ(Constants::TimeLast_Ads, first);
+    EXPECT_FLOAT_EQ(Constants::TimeLast_Ads(), first);
 }
 
 TEST_F(Ads, AnAttemptWithNothingReadyStillRestartsTheCooldown) {
@@ -37,7 +37,7 @@ TEST_F(Ads, AnAttemptWithNothingReadyStillRestartsTheCooldown) {
     seconds(51);
     a.ShowNormalAd();
     EXPECT_FALSE(network->showing());
-    EXPECT_NEAR(Constants::TimeLast_Ads, 51, 0.05f);
+    EXPECT_NEAR(Constants::TimeLast_Ads(), 51, 0.05f);
     network->forceReady("", std::nullopt);
     seconds(20);
     a.ShowNormalAd();
@@ -148,7 +148,7 @@ TEST_F(Ads, RewardCodesPayTheirAmountsAndUnknownCodesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         engine::prefs().setInt("diamond", 100);
-        GLOBAL_VALUE::diamondReward_Victory = c.victoryOffer;
+        GLOBAL_VALUE::diamondReward_Victory() = c.victoryOffer;
         GLOBAL_VALUE::ChooseReward(c.code);
         a.HandleShowResult(ShowResult::Finished);
         seconds(1);
@@ -165,7 +165,7 @@ TEST_F(Ads, CodeOnePaysCampaignCoinsOnlyWhileTheLevelIsThere) {
     engine::prefs().deleteKey("ChooseReward");  // never stored: code 1
     a.HandleShowResult(ShowResult::Finished);
     seconds(1);
-    EXPECT_EQ(cp.coins, coins + GLOBAL_VALUE::goldReward);
+    EXPECT_EQ(cp.coins, coins + GLOBAL_VALUE::goldReward());
     EXPECT_EQ(a.ChooseReward, 1);
 
     // The level is left while the payment waits: nothing is paid, nothing breaks.

@@ -121,14 +121,14 @@ TEST_F(SettingsTest, FirstStartStoresWhatIsInForceAndTheAuthoredSliders) {
     EXPECT_FLOAT_EQ(engine::prefs().getFloat("volume"), 0.8f);
     EXPECT_FLOAT_EQ(engine::prefs().getFloat("camMoveSpeed"), 20);
     EXPECT_FLOAT_EQ(engine::prefs().getFloat("camClampAngle"), 80);
-    // ... and applied: the sliders' values are in force, the camera statics filled.
+    // ... and applied: the sliders' values are in force, the camera speeds filled.
     EXPECT_FLOAT_EQ(Quality::shadowDistance(), 110);
     EXPECT_FLOAT_EQ(Quality::ambientLight().g, 0.4f);
     EXPECT_FLOAT_EQ(engine::Audio::volume(), 0.8f);
-    EXPECT_FLOAT_EQ(CamController::movespeed, 20);
-    EXPECT_FLOAT_EQ(CamController::zoomSpeed, 600);
-    EXPECT_FLOAT_EQ(CamController::mouseSensitivity, 40);
-    EXPECT_FLOAT_EQ(CamController::clampAngle, 80);
+    EXPECT_FLOAT_EQ(CamController::movespeed(), 20);
+    EXPECT_FLOAT_EQ(CamController::zoomSpeed(), 600);
+    EXPECT_FLOAT_EQ(CamController::mouseSensitivity(), 40);
+    EXPECT_FLOAT_EQ(CamController::clampAngle(), 80);
     EXPECT_EQ(shown(s.qualityDropdown), Quality::defaultLevel());
     EXPECT_EQ(shown(s.antiAliasingDropdown), 2);
     // The quality dropdown lists the levels by name.
@@ -182,7 +182,7 @@ TEST_F(SettingsTest, DeleteQuorvelOffAndSettingsStoredLeavesProgress) {
     make();
     frames(1);
     EXPECT_EQ(GLOBAL_VALUE::Diamond(), 480);
-    EXPECT_FLOAT_EQ(CamController::movespeed, 33);
+    EXPECT_FLOAT_EQ(CamController::movespeed(), 33);
 }
 
 TEST_F(SettingsTest, AStoredAntiAliasingOfFourShowsOptionTwo) {
@@ -242,7 +242,7 @@ TEST_F(SettingsTest, EachControlStoresAndApplies) {
     EXPECT_FLOAT_EQ(s.volumeSlider->value(), 0);
     s.camZoomSpeedSlider->setValueWithoutNotify(900);
     s.SetCamZoomSpeed();
-    EXPECT_FLOAT_EQ(CamController::zoomSpeed, 900);
+    EXPECT_FLOAT_EQ(CamController::zoomSpeed(), 900);
     EXPECT_FLOAT_EQ(engine::prefs().getFloat("camZoomSpeed"), 900);
 }
 
@@ -360,10 +360,10 @@ TEST_F(SettingsTest, ALaterStartAppliesAndShowsWhatIsStored) {
     first.SetCamMouseSensitivity();
     first.SetCamClampAngle();
     leave(first);
-    // A new run: the platform and the statics start from their defaults.
+    // A new run: the platform and the camera speeds start from their defaults.
     Quality::reset();
     Quality::loadLevels();
-    CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
+    CamController::movespeed() = CamController::zoomSpeed() = CamController::mouseSensitivity() = CamController::clampAngle() = 0;
     engine::Audio::setVolume(1);
     Settings& s = make();
     frames(1);
@@ -389,10 +389,10 @@ TEST_F(SettingsTest, ALaterStartAppliesAndShowsWhatIsStored) {
     EXPECT_FLOAT_EQ(s.brightnessSlider->value(), 0.9f);
     EXPECT_FLOAT_EQ(engine::Audio::volume(), 0.25f);
     EXPECT_FLOAT_EQ(s.volumeSlider->value(), 0.25f);
-    EXPECT_FLOAT_EQ(CamController::movespeed, 45);
-    EXPECT_FLOAT_EQ(CamController::zoomSpeed, 1500);
-    EXPECT_FLOAT_EQ(CamController::mouseSensitivity, 90);
-    EXPECT_FLOAT_EQ(CamController::clampAngle, 30);
+    EXPECT_FLOAT_EQ(CamController::movespeed(), 45);
+    EXPECT_FLOAT_EQ(CamController::zoomSpeed(), 1500);
+    EXPECT_FLOAT_EQ(CamController::mouseSensitivity(), 90);
+    EXPECT_FLOAT_EQ(CamController::clampAngle(), 30);
     EXPECT_FLOAT_EQ(s.camClampAngleSlider->value(), 30);
 }
 
@@ -411,7 +411,7 @@ TEST_F(SettingsTest, ResetToDefaultsGoesBackToTheAuthoredValuesAndKeepsProgress)
     EXPECT_EQ(engine::prefs().getInt("AntiAliasing"), 4);
     EXPECT_EQ(shown(s.antiAliasingDropdown), 2);
     EXPECT_FLOAT_EQ(s.camMoveSpeedSlider->value(), 20);
-    EXPECT_FLOAT_EQ(CamController::movespeed, 20);
+    EXPECT_FLOAT_EQ(CamController::movespeed(), 20);
     EXPECT_FLOAT_EQ(engine::prefs().getFloat("camMoveSpeed"), 20);
     EXPECT_EQ(GLOBAL_VALUE::Diamond(), 480);
     EXPECT_EQ(engine::prefs().getInt("level2"), 1);

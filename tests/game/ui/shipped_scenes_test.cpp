@@ -42,13 +42,13 @@ TEST_F(ShippedScenes, EveryBuildSceneLoadsAfterTheOnesBesideIt) {
 TEST_F(ShippedScenes, TheMenusFirstStartGivesTheCameraItsDefaults) {
     using Vexhold::CamController;
     testing_support::TempPrefs store;
-    CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
+    CamController::movespeed() = CamController::zoomSpeed() = CamController::mouseSensitivity() = CamController::clampAngle() = 0;
     loadAndRun("Menu");
-    EXPECT_EQ(CamController::movespeed, CamController::defaultMoveSpeed);
-    EXPECT_EQ(CamController::zoomSpeed, CamController::defaultZoomSpeed);
-    EXPECT_EQ(CamController::mouseSensitivity, CamController::defaultMouseSensitivity);
-    EXPECT_EQ(CamController::clampAngle, CamController::defaultClampAngle);
-    CamController::movespeed = CamController::zoomSpeed = CamController::mouseSensitivity = CamController::clampAngle = 0;
+    EXPECT_EQ(CamController::movespeed(), CamController::defaultMoveSpeed);
+    EXPECT_EQ(CamController::zoomSpeed(), CamController::defaultZoomSpeed);
+    EXPECT_EQ(CamController::mouseSensitivity(), CamController::defaultMouseSensitivity);
+    EXPECT_EQ(CamController::clampAngle(), CamController::defaultClampAngle);
+    CamController::movespeed() = CamController::zoomSpeed() = CamController::mouseSensitivity() = CamController::clampAngle() = 0;
 }
 
 }  // namespace
