@@ -245,6 +245,51 @@ TEST_F(TwoWorlds, DestroyingOneWorldLeavesTheOtherWorking) {
     }
 }
 
+TEST_F(TwoWorlds, HandlesNameTheWorldOfTheirTarget) {
+    World a, b;
+    Object& inA = a.createObject("Knight");
+    Object& inB = b.createObject("Knight");
+    WorldProbe& probeA = inA.addComponent<WorldProbe>();
+    const Handle<Object> ha(inA), hb(inB);
+    const Handle<Component> hc(probeA);
+    EXPECT_NE(a.number(), b.number());
+    EXPECT_EQ(ha.world(), &a);
+    EXPECT_EQ(hc.world(), &a);
+    EXPECT_EQ(hb.world(), &b);
+    EXPECT_EQ(worldNumbered(b.number()), &b);
+    // Each world's look-ups give its own objects, whatever the other holds.
+    EXPECT_EQ(ha.get(), &inA);
+    EXPECT_EQ(hb.get(), &inB);
+    EXPECT_FALSE(ha == hb);
+}
+
+TEST_F(TwoWorlds, AHandleOfAGoneWorldStaysEmptyWhenANewWorldTakesItsPlace) {
+    World other;  // lives throughout
+    const Handle<Object> stays(other.createObject("Stays"));
+    std::optional<World> w(std::in_place);
+    const World* address = &*w;
+    const WorldNumber goneNumber = w->number();
+    const Handle<Object> old(w->createObject("Old"));
+    w.reset();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.world(), nullptr);
+    EXPECT_EQ(worldNumbered(goneNumber), nullptr);
+    EXPECT_EQ(old.worldNumber(), goneNumber);  // still tells which world it was
+
+    // The next world comes in the same memory and its first object in the freed slot.
+    w.emplace();
+    ASSERT_EQ(&*w, address);
+    Object& fresh = w->createObject("Fresh");
+    ASSERT_EQ(fresh.handleId().index, old.id().index);
+    EXPECT_NE(w->number(), goneNumber);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_EQ(old.world(), nullptr);
+    EXPECT_EQ(Handle<Object>(fresh).world(), &*w);
+    EXPECT_EQ(stays.world(), &other);
+    EXPECT_TRUE(stays);
+}
+
 TEST(WorldCurrent, WithNoWorldItIsAnErrorNotAHiddenWorld) {
     ASSERT_EQ(World::currentOrNull(), nullptr);
     try {
