@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/core/debug_draw.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -20,9 +21,16 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/overlay.h"
 #include "engine/render/primitives.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/interface_renderer.h"
+#include "engine/ui/interface_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/types.h"
 #include "engine/core/enabled_list.h"
 
 using namespace engine;
@@ -242,6 +250,94 @@ TEST_F(TwoWorlds, DestroyingOneWorldLeavesTheOtherWorking) {
         builder.build(*kept.camera, staying, frame);
         EXPECT_EQ(frame.renderersVisited, 2u);
         EXPECT_EQ(frame.renderersDrawn, 2u);
+    }
+}
+
+// The pixel positions of an overlay's vertices, in order.
+std::vector<Vec2> overlayPositions(const Overlay& o) {
+    std::vector<Vec2> out;
+    for (const auto& b : o.batches())
+        for (const auto& v : b.triangles) out.push_back(v.position);
+    return out;
+}
+
+// A world with a renderer without a window and the interface drawn into its overlay.
+struct DrawnWorld {
+    World world;
+    std::unique_ptr<render::RenderSystem> renderer;
+    std::unique_ptr<ui::InterfaceSystem> interface;
+    DrawnWorld() {
+        render::RenderSystem::Options o;
+        o.window = false;
+        renderer = std::make_unique<render::RenderSystem>(world, o);
+        interface = std::make_unique<ui::InterfaceSystem>(world, true);
+        world.addSystem(interface.get());
+    }
+    ~DrawnWorld() {
+        world.removeSystem(interface.get());
+        world.clear();
+    }
+    // A screen-space canvas with one image covering `rect` (x, y, width, height in pixels).
+    void panel(const Vec4& rect) {
+        Object& c = world.createObject("Canvas");
+        auto& canvas = c.addComponent<ui::Canvas>();
+        canvas.scaleMode = ui::ScaleMode::ConstantPixelSize;
+        canvas.scaleFactor = 1;
+        Object& box = world.createObject("Panel", &c);
+        auto& rt = ui::requireRect(box);
+        rt.sizeDelta = {rect.z, rect.w};
+        rt.anchoredPosition = {rect.x + rect.z / 2 - 640, 360 - (rect.y + rect.w / 2)};
+        box.addComponent<ui::Image>();
+    }
+};
+
+TEST_F(TwoWorlds, EachWorldsRendererDrawsOnlyItsOwnInterface) {
+    ui::registerTypes();
+    DrawnWorld a, b;
+    a.panel({0, 0, 10, 10});
+    b.panel({100, 200, 30, 40});
+    b.panel({600, 300, 5, 5});
+    for (int i = 0; i < 2; ++i) {
+        a.world.frame(0.02f);
+        b.world.frame(0.02f);
+    }
+    for (DrawnWorld* w : {&a, &b}) {
+        SCOPED_TRACE(w == &a ? "world a" : "world b");
+        Overlay alone;
+        ASSERT_GT(ui::drawInterface(w->world, alone), 0u);
+        EXPECT_THAT(overlayPositions(w->renderer->overlay()), ElementsAreArray(overlayPositions(alone)));
+    }
+}
+
+TEST_F(TwoWorlds, EachWorldHasItsOwnDebugViewAndLines) {
+    // Colliders of a near x = 0, of b near x = 50.
+    struct Case {
+        bool aOn, bOn;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "a " << (c.aOn ? "on" : "off") << ", b " << (c.bOn ? "on" : "off"));
+        DrawnWorld a, b;
+        physics::ensurePhysics(a.world);
+        physics::ensurePhysics(b.world);
+        for (auto [w, x] : {std::pair<World*, float>{&a.world, 0.f}, {&b.world, 50.f}}) {
+            Object& crate = w->createObject("Crate");
+            crate.setPosition({x, 3, 0});
+            crate.addComponent<BoxCollider>();
+        }
+        DebugDraw::of(a.world).setEnabled(c.aOn);
+        DebugDraw::of(b.world).setEnabled(c.bOn);
+        // Each frame's render phase leaves the world's lines, until its next frame starts.
+        a.world.frame(0.02f);
+        b.world.frame(0.02f);
+        for (auto [w, on, x] : {std::tuple<World*, bool, float>{&a.world, c.aOn, 0.f}, {&b.world, c.bOn, 50.f}}) {
+            const DebugDraw& view = DebugDraw::of(*w);
+            EXPECT_EQ(view.enabled(), on);
+            EXPECT_EQ(view.lines().empty(), !on);
+            for (const auto& l : view.lines()) {
+                EXPECT_NEAR(l.a.x, x, 1.f);
+                EXPECT_NEAR(l.b.x, x, 1.f);
+            }
+        }
     }
 }
 
