@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/debug_draw.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -32,6 +34,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/types.h"
 #include "engine/core/enabled_list.h"
+#include "tests/engine/audio/audio_test_support.h"
 
 using namespace engine;
 using testing::ElementsAre;
@@ -384,6 +387,73 @@ TEST_F(TwoWorlds, AHandleOfAGoneWorldStaysEmptyWhenANewWorldTakesItsPlace) {
     EXPECT_EQ(Handle<Object>(fresh).world(), &*w);
     EXPECT_EQ(stays.world(), &other);
     EXPECT_TRUE(stays);
+}
+
+AudioSource& speaker(World& w) { return w.createObject("Speaker").addComponent<AudioSource>(); }
+
+TEST_F(TwoWorlds, EachWorldsSoundsLastTheirLengthOnItsOwnClock) {
+    World a, b;  // b is the current one outside frames
+    for (int i = 0; i < 10; ++i) b.frame(1);
+    AudioSource& inA = speaker(a);
+    AudioSource& inB = speaker(b);
+    inA.playOneShot(testing_support::tone(1));
+    inB.playOneShot(testing_support::tone(1));
+    struct Step {
+        World* advances;
+        float seconds;
+        bool aPlays, bPlays;
+    };
+    for (const Step& s : {Step{&a, 0.4f, true, true}, Step{&b, 2, true, false}, Step{&a, 0.4f, true, false},
+                          Step{&a, 0.3f, false, false}}) {
+        s.advances->frame(s.seconds);
+        SCOPED_TRACE(testing::Message() << "a at " << a.clock().unscaledTime << " s, b at " << b.clock().unscaledTime << " s");
+        EXPECT_EQ(inA.isPlaying(), s.aPlays);
+        EXPECT_EQ(inB.isPlaying(), s.bPlays);
+    }
+}
+
+// Starts a loop no source owns, as a world's own code may, on its first update.
+class Jingle : public Component {
+public:
+    void start() override { audio::mixer().play(testing_support::tone(1), nullptr, 1, true); }
+};
+
+TEST_F(TwoWorlds, DestroyingOneWorldSilencesExactlyItsSounds) {
+    for (bool laterGoes : {false, true}) {
+        SCOPED_TRACE(laterGoes ? "the later world goes" : "the earlier world goes");
+        std::optional<World> first(std::in_place), second(std::in_place);
+        std::optional<World>& going = laterGoes ? second : first;
+        World& staying = laterGoes ? *first : *second;
+        const WorldNumber gone = going->number();
+        std::vector<AudioSource*> kept;
+        for (World* w : {&*going, &staying}) {
+            AudioSource& music = speaker(*w);
+            music.clip = testing_support::tone(1);
+            music.loop = true;
+            music.play();
+            AudioSource& blows = speaker(*w);
+            blows.playOneShot(testing_support::tone(5));
+            // A one-shot whose source has gone, and a loop of no source.
+            AudioSource& shout = speaker(*w);
+            shout.playOneShot(testing_support::tone(5));
+            w->destroy(shout.object());
+            w->createObject("Jingle").addComponent<Jingle>();
+            w->frame(0.1f);
+            if (w == &staying) kept = {&music, &blows};
+        }
+        const int stayingVoices = audio::mixer().playingCountIn(staying.number());
+        EXPECT_GE(stayingVoices, 3);
+
+        going.reset();
+
+        EXPECT_EQ(audio::mixer().playingCountIn(gone), 0);
+        EXPECT_EQ(audio::mixer().playingCountIn(staying.number()), stayingVoices);
+        EXPECT_EQ(Audio::playingCount(), stayingVoices);
+        for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
+        staying.frame(0.1f);
+        for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
+        staying.clear();
+    }
 }
 
 TEST(WorldCurrent, WithNoWorldItIsAnErrorNotAHiddenWorld) {
