@@ -452,7 +452,6 @@ TEST_F(TwoWorlds, DestroyingOneWorldSilencesExactlyItsSounds) {
         for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
         staying.frame(0.1f);
         for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
-        staying.clear();
     }
 }
 

@@ -260,6 +260,7 @@ TEST_F(Objects, HandlesTakenOffLineNameTheirTargetInTheWorldThatAdoptsIt) {
     // A tree built off-line, as a template copy is: its parts name each other before any
     // world has them.
     auto root = std::make_unique<Object>("Unit");
+    Object& unit = *root;
     Object& part = root->adoptChild(std::make_unique<Object>("Arm"));
     struct Part : Component {};
     Part& comp = part.addComponent<Part>();
@@ -276,7 +277,7 @@ TEST_F(Objects, HandlesTakenOffLineNameTheirTargetInTheWorldThatAdoptsIt) {
         Tracked* target;
     };
     const Case cases[] = {
-        {"root taken off-line", rootBefore.id(), rootBefore.get()},
+        {"root taken off-line", rootBefore.id(), &unit},
         {"child taken off-line", partBefore.id(), &part},
         {"component taken off-line", compBefore.id(), &comp},
         {"component attached in the world", Handle<Component>(late).id(), &late},
