@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/debug_draw.h"
 #include "engine/core/log.h"
@@ -452,6 +454,40 @@ TEST_F(TwoWorlds, DestroyingOneWorldSilencesExactlyItsSounds) {
         for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
         staying.frame(0.1f);
         for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
+    }
+}
+
+TEST_F(TwoWorlds, EachWorldsVoicesArePlacedForItsOwnListener) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    World a, b;
+    audio::AudioSystem soundOfA(a, true), soundOfB(b, true);
+    if (!Audio::deviceOpen()) GTEST_SKIP() << "no audio device";
+    a.createObject("Ears").addComponent<AudioListener>();
+    Object& earsOfB = b.createObject("Ears");
+    earsOfB.setPosition({102, 0, 0});
+    earsOfB.addComponent<AudioListener>();
+    // Five copies of one loop in a: four far from its ears, heard first, then a near one,
+    // which takes the place of the farthest once a places them.
+    const auto loop = testing_support::tone(1);
+    AudioSource* near = nullptr;
+    for (float x : {100.f, 101.f, 102.f, 103.f, 1.f}) {
+        Object& o = a.createObject("Torch");
+        o.setPosition({x, 0, 0});
+        AudioSource& s = o.addComponent<AudioSource>();
+        s.spatial = true;
+        s.loop = true;
+        s.clip = loop;
+        s.play();
+        near = &s;
+    }
+    EXPECT_FALSE(near->isHeard());
+    a.frame(0.02f);
+    EXPECT_TRUE(near->isHeard());
+    // b's ears stand among a's far copies: were a's voices placed for them, the near one
+    // would be the farthest and give way.
+    for (int i = 0; i < 3; ++i) {
+        b.frame(0.02f);
+        EXPECT_TRUE(near->isHeard());
     }
 }
 
