@@ -22,6 +22,8 @@ AudioSystem::~AudioSystem() {
     if (ownsDevice_) mixer().closeDevice();
 }
 
+void AudioSystem::sceneUnloaded() { mixer().stopSourceless(world_.number()); }
+
 void AudioSystem::frameUpdate(float) {
     AudioListener* l = AudioListener::current(world_);
     if (!l) {

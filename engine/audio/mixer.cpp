@@ -314,6 +314,13 @@ void Mixer::stopWorld(WorldNumber world) {
         if (channels_[i].serial != 0 && channels_[i].world == world) release(i);
 }
 
+void Mixer::stopSourceless(WorldNumber world) {
+    for (int i = 0; i < kChannels; ++i) {
+        const Channel& c = channels_[i];
+        if (c.serial != 0 && c.world == world && !(c.hasOwner && c.owner)) release(i);
+    }
+}
+
 int Mixer::playingCountIn(WorldNumber world) const {
     int n = 0;
     for (const Channel& c : channels_)

@@ -66,6 +66,9 @@ public:
     void stopAllOf(const AudioSource& owner);
     // Stops every voice of world `world`, those whose source is gone too (the world going).
     void stopWorld(WorldNumber world);
+    // Stops the voices of world `world` that no live source holds (its scene unloaded:
+    // sources kept across scenes sound on).
+    void stopSourceless(WorldNumber world);
     // The voices of world `world` sounding now.
     int playingCountIn(WorldNumber world) const;
     void setPausedAllOf(const AudioSource& owner, bool paused);

@@ -457,6 +457,38 @@ TEST_F(TwoWorlds, DestroyingOneWorldSilencesExactlyItsSounds) {
     }
 }
 
+TEST_F(TwoWorlds, UnloadingAWorldsSceneStopsItsSoundsThatNoKeptSourceHolds) {
+    World a, b;
+    audio::AudioSystem soundOfA(a, false), soundOfB(b, false);
+    struct Sounds {
+        AudioSource* kept;    // on an object kept across scenes
+        AudioSource* scenes;  // on one of the scene
+    };
+    std::vector<Sounds> sounds;
+    for (World* w : {&a, &b}) {
+        AudioSource& kept = speaker(*w);
+        kept.object().keepAcrossScenes();
+        kept.clip = testing_support::tone(1);
+        kept.loop = true;
+        kept.play();
+        AudioSource& scene = speaker(*w);
+        scene.playOneShot(testing_support::tone(5));
+        w->createObject("Jingle").addComponent<Jingle>();
+        w->frame(0.1f);
+        sounds.push_back({&kept, &scene});
+    }
+    ASSERT_EQ(audio::mixer().playingCountIn(a.number()), 3);
+    const int ofB = audio::mixer().playingCountIn(b.number());
+
+    a.unloadScene();
+
+    EXPECT_TRUE(sounds[0].kept->isPlaying());
+    EXPECT_EQ(audio::mixer().playingCountIn(a.number()), 1);  // the kept loop alone
+    EXPECT_EQ(audio::mixer().playingCountIn(b.number()), ofB);
+    EXPECT_TRUE(sounds[1].kept->isPlaying());
+    EXPECT_TRUE(sounds[1].scenes->isPlaying());
+}
+
 TEST_F(TwoWorlds, EachWorldsVoicesArePlacedForItsOwnListener) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     World a, b;
