@@ -110,14 +110,15 @@ void run(int perSide) {
     size_t elements = 0;
     const int frames = std::getenv("BENCH_FRAMES") ? std::atoi(std::getenv("BENCH_FRAMES")) : 30;
     const bool printFingerprints = std::getenv("BENCH_FINGERPRINT") != nullptr;
+    Overlay screen;
     for (int f = 0; f < frames; ++f) {
         const auto ts = Timer::now();
         world.frame(Clock::fixedDelta);
         const auto t0 = Timer::now();
         builder.build(camera, world, frame);
         const auto t1 = Timer::now();
-        Overlay::instance().clear();
-        elements = ui::drawInterface(world, Overlay::instance());
+        screen.clear();
+        elements = ui::drawInterface(world, screen);
         const auto t2 = Timer::now();
         if (printFingerprints) std::printf("frame %2d fingerprint %016llx\n", f, static_cast<unsigned long long>(fingerprint(frame)));
         step.push_back(ms(t0 - ts));

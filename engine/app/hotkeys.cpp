@@ -13,7 +13,7 @@ HotKeys::~HotKeys() { world_.removeSystem(this); }
 
 void HotKeys::beginFrame() {
     Input& in = Input::instance();
-    if (in.getKeyDown("f3")) DebugDraw::toggle();
+    if (in.getKeyDown("f3")) DebugDraw::of(world_).toggle();
     if (!renderer_) return;
     const bool alt = in.getKey("left alt") || in.getKey("right alt");
     if (in.getKeyDown("f11") || (alt && (in.getKeyDown("return") || in.getKeyDown("enter"))))

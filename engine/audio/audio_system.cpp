@@ -22,15 +22,17 @@ AudioSystem::~AudioSystem() {
     if (ownsDevice_) mixer().closeDevice();
 }
 
+void AudioSystem::sceneUnloaded() { mixer().stopSourceless(world_.number()); }
+
 void AudioSystem::frameUpdate(float) {
     AudioListener* l = AudioListener::current(world_);
     if (!l) {
-        mixer().refresh();
+        mixer().refresh(world_.number());
         return;
     }
     const Object& o = l->object();
     const Listener ears{o.position(), o.rotation() * vec::right, o.rotation() * vec::forward};
-    mixer().refresh(&ears);
+    mixer().refresh(world_.number(), &ears);
 }
 
 }  // namespace engine::audio

@@ -1,6 +1,7 @@
 #pragma once
-// Plugs the mixer into the frame: each frame finished channels are freed and playing
-// ones follow their source's volume and mute flag. Owns the device while it lives.
+// Plugs the mixer into a world's frame: each frame finished channels are freed and playing
+// ones follow their source's volume and mute flag; a scene unload stops the world's
+// voices that no source holds. Owns the device while it lives.
 #include "engine/core/world.h"
 
 namespace engine::audio {
@@ -15,6 +16,7 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     void frameUpdate(float dt) override;
+    void sceneUnloaded() override;
 
 private:
     World& world_;

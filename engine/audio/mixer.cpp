@@ -33,6 +33,18 @@ void SDLCALL limitMix(void* udata, Uint8* stream, int len) {
     limiter->process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
 }
 
+// Stops a world's voices when the world goes: its state is freed after its objects and
+// systems, whose sounds have stopped by then, so what is left sounds for no one.
+struct WorldVoices {
+    WorldNumber world = 0;
+    WorldVoices() = default;
+    WorldVoices(const WorldVoices&) = delete;
+    WorldVoices& operator=(const WorldVoices&) = delete;
+    ~WorldVoices() {
+        if (world) Mixer::instance().stopWorld(world);
+    }
+};
+
 }  // namespace
 
 Mixer& Mixer::instance() {
@@ -54,8 +66,9 @@ void Mixer::forgetClip(const AudioClip* clip) {
     m.chunks_.erase(it);
 }
 
-double Mixer::now() {
-    const World* w = World::currentOrNull();
+double Mixer::now(const Channel& c) {
+    const World* w = worldNumbered(c.world);
+    if (!w) w = World::currentOrNull();
     return w ? w->clock().unscaledTime : 0.0;
 }
 
@@ -158,7 +171,7 @@ Mix_Chunk* Mixer::loopPhase(const AudioClip& clip, uint64_t serial) {
 bool Mixer::sounding(const Channel& c) const {
     if (c.serial == 0 || c.paused || !c.clip) return false;
     if (c.device >= 0) return Mix_Playing(c.device) != 0;
-    return c.loop || now() < c.startedAt + c.clip->length();
+    return c.loop || now(c) < c.startedAt + c.clip->length();
 }
 
 bool Mixer::busy(const Channel& c) const { return c.serial != 0 && (c.paused || sounding(c)); }
@@ -269,10 +282,16 @@ Voice Mixer::play(const std::shared_ptr<const AudioClip>& clip, const AudioSourc
         c.hasOwner = true;
         ++c.owner->voices_;
     }
+    World* w = owner ? worldNumbered(owner->worldNumber()) : nullptr;
+    if (!w) w = World::currentOrNull();
+    if (w) {
+        c.world = w->number();
+        w->local<WorldVoices>().world = c.world;
+    }
     c.serial = nextSerial_++;
     c.volumeScale = unit(volumeScale);
     c.loop = loop;
-    c.startedAt = now();
+    c.startedAt = now(c);
     place(pick, nullptr);
     hear(pick);
     applyVolume(pick);
@@ -290,11 +309,30 @@ void Mixer::stopAllOf(const AudioSource& owner) {
     }
 }
 
+void Mixer::stopWorld(WorldNumber world) {
+    for (int i = 0; i < kChannels; ++i)
+        if (channels_[i].serial != 0 && channels_[i].world == world) release(i);
+}
+
+void Mixer::stopSourceless(WorldNumber world) {
+    for (int i = 0; i < kChannels; ++i) {
+        const Channel& c = channels_[i];
+        if (c.serial != 0 && c.world == world && !(c.hasOwner && c.owner)) release(i);
+    }
+}
+
+int Mixer::playingCountIn(WorldNumber world) const {
+    int n = 0;
+    for (const Channel& c : channels_)
+        if (c.world == world && sounding(c)) ++n;
+    return n;
+}
+
 void Mixer::setPausedAllOf(const AudioSource& owner, bool paused) {
-    const double t = now();
     for (int i = 0; i < kChannels; ++i) {
         Channel& c = channels_[i];
         if (c.serial == 0 || !c.hasOwner || c.owner.id() != owner.handleId() || c.paused == paused) continue;
+        const double t = now(c);
         if (paused && !sounding(c)) continue;  // already over: nothing to hold
         c.paused = paused;
         if (c.device >= 0) {
@@ -379,13 +417,13 @@ void Mixer::place(int index, const Listener* listener) {
     c.placement = audio::place(*listener, p, s->minDistance, s->maxDistance);
 }
 
-void Mixer::refresh(const Listener* listener) {
+void Mixer::refresh(WorldNumber world, const Listener* listener) {
     for (int i = 0; i < kChannels; ++i) {
         Channel& c = channels_[i];
         if (c.serial == 0) continue;
         if ((c.hasOwner && !c.owner) || !busy(c))
             release(i);
-        else
+        else if (c.world == world || c.world == 0)  // another world's voices are placed for its own ears
             place(i, listener);
     }
     if (deviceOpen_) {

@@ -9,6 +9,10 @@
 // crowd's footsteps do not pound in step), one-shots take a channel before any loop, the
 // channels sum with headroom, and a limiter on the finished mix keeps every sample below
 // full scale. Spatial sources are panned and turned down by distance from the listener.
+//
+// The mixer serves every world of the process (there is one device): each voice belongs to
+// the world it was started for, keeps time on that world's clock and stops when that world
+// goes.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -55,10 +59,18 @@ public:
     bool deviceOpen() const { return deviceOpen_; }
 
     // Starts `clip` for `owner` on a free voice, or on the oldest voice that is not
-    // looping when all are busy; an invalid voice when there is none to take.
+    // looping when all are busy; an invalid voice when there is none to take. The voice
+    // belongs to the owner's world, or without an owner to the current one.
     Voice play(const std::shared_ptr<const AudioClip>& clip, const AudioSource* owner, float volumeScale, bool loop);
     void stop(Voice v);
     void stopAllOf(const AudioSource& owner);
+    // Stops every voice of world `world`, those whose source is gone too (the world going).
+    void stopWorld(WorldNumber world);
+    // Stops the voices of world `world` that no live source holds (its scene unloaded:
+    // sources kept across scenes sound on).
+    void stopSourceless(WorldNumber world);
+    // The voices of world `world` sounding now.
+    int playingCountIn(WorldNumber world) const;
     void setPausedAllOf(const AudioSource& owner, bool paused);
     bool isPlaying(Voice v) const;
     // The voice sits on a device channel and is heard.
@@ -76,9 +88,10 @@ public:
     void setMuted(bool m);
     bool muted() const { return muted_; }
 
-    // Frees finished voices, picks the loops that are heard, follows each source's volume,
-    // mute flag and place for `listener` (none: spatial sources sound as plain ones).
-    void refresh(const Listener* listener = nullptr);
+    // Frees finished voices, picks the loops that are heard, follows each source's volume
+    // and mute flag, and places the voices of `world` for its `listener` (none: spatial
+    // sources sound as plain ones). Each world's audio system calls it every frame.
+    void refresh(WorldNumber world, const Listener* listener = nullptr);
 
     // What the limiter saw since the device opened (or the last reset).
     Limiter::Stats limiterStats() const;
@@ -89,6 +102,7 @@ private:
         std::shared_ptr<const AudioClip> clip;  // kept alive while it sounds
         Handle<AudioSource> owner;
         bool hasOwner = false;
+        WorldNumber world = 0;  // the world it was started for
         uint64_t serial = 0;  // 0: free; grows with every start, so smaller is older
         float volumeScale = 1;
         int appliedVolume = -1;
@@ -107,7 +121,8 @@ private:
     };
 
     Mixer() = default;
-    static double now();
+    // The unscaled time of the world of `c`, which its voices keep time by.
+    static double now(const Channel& c);
     bool sounding(const Channel& c) const;
     bool busy(const Channel& c) const;
     void release(int index);

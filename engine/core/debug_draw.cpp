@@ -1,28 +1,22 @@
 #include "engine/core/debug_draw.h"
 
+#include "engine/core/world.h"
+
 namespace engine {
 
-namespace {
-struct State {
-    bool on = false;
-    std::vector<DebugDraw::Line> lines;
-};
-State& state() {
-    static State s;
-    return s;
-}
-}  // namespace
+DebugDraw& DebugDraw::of(World& world) { return world.local<DebugDraw>(); }
 
-bool DebugDraw::enabled() { return state().on; }
 void DebugDraw::setEnabled(bool on) {
-    state().on = on;
-    if (!on) state().lines.clear();
+    on_ = on;
+    if (!on) lines_.clear();
 }
+
 void DebugDraw::line(const Vec3& a, const Vec3& b, const Color& c) {
-    if (state().on) state().lines.push_back({a, b, c});
+    if (on_) lines_.push_back({a, b, c});
 }
+
 void DebugDraw::box(const Mat4& m, const Vec3& center, const Vec3& size, const Color& c) {
-    if (!state().on) return;
+    if (!on_) return;
     Vec3 p[8];
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner = center + size * 0.5f * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
@@ -31,7 +25,5 @@ void DebugDraw::box(const Mat4& m, const Vec3& center, const Vec3& size, const C
     const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (auto& e : edges) line(p[e[0]], p[e[1]], c);
 }
-const std::vector<DebugDraw::Line>& DebugDraw::lines() { return state().lines; }
-void DebugDraw::clear() { state().lines.clear(); }
 
 }  // namespace engine

@@ -40,10 +40,18 @@ void HandlePool::release(Id id) {
     auto& s = slots();
     if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
     s[id.index].ptr = nullptr;
+    s[id.index].world = 0;
     ++s[id.index].generation;
     if (s[id.index].generation == 0) s[id.index].generation = 1;
     freeList().push_back(id.index);
     --live();
+}
+
+void HandlePool::join(Id& id, WorldNumber w) {
+    auto& s = slots();
+    if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
+    s[id.index].world = w;
+    id.world = w;
 }
 
 size_t HandlePool::liveCount() { return live(); }

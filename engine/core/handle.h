@@ -1,7 +1,8 @@
 #pragma once
-// Weak handles to scene objects and components: {index, generation} pairs passed by
-// value. A handle reads as empty once the thing it names has been destroyed, so game
-// code keeps handles, never raw pointers, across frames.
+// Weak handles to scene objects and components: {index, generation, world} triples passed
+// by value. A handle reads as empty once the thing it names has been destroyed, so game
+// code keeps handles, never raw pointers, across frames. Each names the World its target
+// belongs to, so handles of two worlds in one process never stand for each other.
 #include <compare>
 #include <concepts>
 #include <cstddef>
@@ -12,20 +13,42 @@
 namespace engine {
 
 class Tracked;
+class World;
+
+// The number of a World: given once per process, never to another world (0: none, for
+// things built off-line such as templates).
+using WorldNumber = uint32_t;
+// The World numbered `n` while it exists, else null (defined with World).
+World* worldNumbered(WorldNumber n);
 
 class HandlePool {
 public:
     struct Id {
         uint32_t index = 0;
+        // Grows each time the slot is freed; 32 bits, so one slot reused every step of a
+        // battle runs for years before it comes round.
         uint32_t generation = 0;
-        bool operator==(const Id&) const = default;
+        WorldNumber world = 0;
+        // Equal ids name the same thing: one taken before its target joined a world equals
+        // one taken after.
+        bool operator==(const Id& o) const { return index == o.index && generation == o.generation; }
     };
     static Id acquire(Tracked* t);
     static void release(Id id);
     static Tracked* lookup(Id id) {
         if (id.index == 0 || !table_ || id.index >= table_->size()) return nullptr;
         const Slot& s = (*table_)[id.index];
-        return s.generation == id.generation ? s.ptr : nullptr;
+        if (s.generation != id.generation) return nullptr;
+        // An id taken while its target was off-line (a template's parts naming each other)
+        // still names it once it joined a world.
+        return s.world == id.world || id.world == 0 ? s.ptr : nullptr;
+    }
+    // The world of the thing `id` names: the id's own, else, for one taken off-line, the
+    // world its target has joined since (0 when none or gone).
+    static WorldNumber worldOf(Id id) {
+        if (id.world != 0 || id.index == 0 || !table_ || id.index >= table_->size()) return id.world;
+        const Slot& s = (*table_)[id.index];
+        return s.generation == id.generation ? s.world : 0;
     }
     // Asks for the memory of `id`'s slot ahead of a look-up.
     [[gnu::always_inline]] static void prefetch(Id id) {
@@ -37,10 +60,14 @@ public:
     static size_t slotCount() { return table_ ? table_->size() : 1; }
 
 private:
+    friend class Tracked;
     struct Slot {
         Tracked* ptr = nullptr;
         uint32_t generation = 1;
+        WorldNumber world = 0;
     };
+    // The thing `id` names now belongs to world `w`; `id` becomes its new id.
+    static void join(Id& id, WorldNumber w);
     static std::vector<Slot>& slots();
     // Made by the first slot taken and never destroyed: objects held by static caches are
     // released after other statics go. A plain pointer, so look-ups inline to a few loads.
@@ -55,6 +82,8 @@ public:
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() { HandlePool::release(id_); }
     HandlePool::Id handleId() const { return id_; }
+    // The number of the World this belongs to (0 while built off-line).
+    WorldNumber worldNumber() const { return id_.world; }
 
     // Objects and components come from pools by size, so that those made one after another
     // (a unit's parts, the units of an army) lie one after another in memory, and the walks
@@ -69,6 +98,9 @@ public:
     static bool pooledMemory();
 
 private:
+    friend class World;
+    // Adopted into world `w`: handles taken from now on name it.
+    void joinWorld(WorldNumber w) { HandlePool::join(id_, w); }
     HandlePool::Id id_;
 };
 
@@ -94,6 +126,10 @@ public:
     bool empty() const { return get() == nullptr; }
     void reset() { id_ = {}; }
     HandlePool::Id id() const { return id_; }
+    // The number of the World the target belongs to (kept after the target is gone; 0 for
+    // the empty handle and one naming something off-line), and that World while it exists.
+    WorldNumber worldNumber() const { return HandlePool::worldOf(id_); }
+    World* world() const { return worldNumbered(worldNumber()); }
 
     bool operator==(const Handle& o) const { return id_ == o.id_; }
     bool operator==(const T* p) const { return get() == p; }

@@ -20,6 +20,10 @@ Worlds& worlds() {
     static Worlds w;
     return w;
 }
+WorldNumber nextWorldNumber() {
+    static WorldNumber next = 0;
+    return ++next;
+}
 bool isAlive(const World* w) {
     const auto& a = worlds().alive;
     return std::find(a.begin(), a.end(), w) != a.end();
@@ -65,7 +69,7 @@ struct World::SequenceRecord {
 };
 
 // A world made during another one's frame becomes current once that frame is over.
-World::World() { worlds().alive.push_back(this); }
+World::World() : number_(nextWorldNumber()) { worlds().alive.push_back(this); }
 
 World::~World() {
     {
@@ -90,6 +94,13 @@ World& World::current() {
     World* w = currentOrNull();
     if (!w) throw std::logic_error("engine::World::current(): no world exists; the code needs an engine::World of its own");
     return *w;
+}
+
+World* worldNumbered(WorldNumber n) {
+    if (n == 0) return nullptr;
+    for (World* w : worlds().alive)
+        if (w->number() == n) return w;
+    return nullptr;
 }
 
 World* World::currentOrNull() {
@@ -119,6 +130,8 @@ Object& World::adopt(std::unique_ptr<Object> root, Object* parent) {
 
 void World::attachTree(Object& o) {
     o.world_ = this;
+    o.joinWorld(number_);
+    for (auto& c : o.components_) c->joinWorld(number_);
     ++layoutVersion_;
     o.order_ = nextOrder_++;
     byOrder_.emplace(o.order_, &o);
@@ -196,6 +209,7 @@ void World::disable(Component& c) {
 
 void World::componentAdded(Component& c) {
     RunningScope scope(*this);
+    c.joinWorld(number_);
     Object& o = *c.object_;
     if (!o.activeInHierarchy_ || o.destroyQueued_) return;
     awaken(c);

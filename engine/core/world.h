@@ -48,6 +48,10 @@ public:
     static World& current();
     static World* currentOrNull();
 
+    // This world's number, which no other world of the process ever gets: the handles of
+    // its objects and components carry it (see Handle::world()).
+    WorldNumber number() const { return number_; }
+
     // State of type T that belongs to this world alone (the enabled renderers, cameras,
     // lights, the physics scenes, ...): made empty on first use, freed after the world's
     // objects and systems are gone, so components leaving during teardown still find it.
@@ -213,6 +217,7 @@ private:
     void armRecord(SequenceRecord& r);
     void pruneSequences();
 
+    WorldNumber number_;
     Clock clock_;
     Random random_;
     double fixedAccumulator_ = 0;

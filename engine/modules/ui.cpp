@@ -6,7 +6,7 @@
 namespace engine::modules {
 
 void installUi(App& app) {
-    auto& system = app.own<ui::InterfaceSystem>(!app.headless());
+    auto& system = app.own<ui::InterfaceSystem>(app.world(), !app.headless());
     app.world().addSystem(&system);
 }
 

@@ -41,7 +41,7 @@ void forEachPolygon(const dtNavMesh& mesh, const std::function<void(const std::v
     });
 }
 
-void drawMeshLines(const dtNavMesh& mesh) {
+void drawMeshLines(const dtNavMesh& mesh, DebugDraw& out) {
     const Vec3 lift(0, kLift, 0);
     walkPolygons(mesh, [&](const dtMeshTile& tile, const dtPoly& poly, int index) {
         for (int j = 0; j < poly.vertCount; ++j) {
@@ -51,14 +51,14 @@ void drawMeshLines(const dtNavMesh& mesh) {
             if (inner && static_cast<int>(nei) - 1 > index) continue;
             const Vec3 a = vertex(tile, poly, j) + lift;
             const Vec3 b = vertex(tile, poly, (j + 1) % poly.vertCount) + lift;
-            DebugDraw::line(a, b, nei == 0 ? kOuterEdge : kInnerEdge);
+            out.line(a, b, nei == 0 ? kOuterEdge : kInnerEdge);
         }
     });
 }
 
-void drawPathLines(const std::vector<Vec3>& path) {
+void drawPathLines(const std::vector<Vec3>& path, DebugDraw& out) {
     const Vec3 lift(0, kLift * 2, 0);
-    for (size_t i = 1; i < path.size(); ++i) DebugDraw::line(path[i - 1] + lift, path[i] + lift, kPath);
+    for (size_t i = 1; i < path.size(); ++i) out.line(path[i - 1] + lift, path[i] + lift, kPath);
 }
 
 }  // namespace engine::nav

@@ -304,13 +304,14 @@ void NavigationSystem::forEachPolygon(const std::function<void(const std::vector
 }
 
 void NavigationSystem::render() {
-    if (!DebugDraw::enabled() || !impl_->mesh) return;
-    drawMeshLines(*impl_->mesh);
+    DebugDraw& lines = DebugDraw::of(world_);
+    if (!lines.enabled() || !impl_->mesh) return;
+    drawMeshLines(*impl_->mesh, lines);
     for (NavMeshAgent* a : impl_->agents) {
         if (a->crowdIndex_ < 0) continue;
         std::vector<Vec3> path = corners(*a);
         path.insert(path.begin(), impl_->agents.state(a->listIndex_).placed);
-        drawPathLines(path);
+        drawPathLines(path, lines);
     }
 }
 

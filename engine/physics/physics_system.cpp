@@ -44,7 +44,7 @@ void PhysicsSystem::fixedStep(float dt) {
 }
 
 void PhysicsSystem::render() {
-    if (DebugDraw::enabled()) scene_->drawDebug();
+    if (DebugDraw::of(world_).enabled()) scene_->drawDebug();
 }
 
 Vec3 PhysicsSystem::gravity() const { return scene_->gravity(); }

@@ -2,11 +2,6 @@
 
 namespace engine {
 
-Overlay& Overlay::instance() {
-    static Overlay o;
-    return o;
-}
-
 void Overlay::quad(const Texture* texture, const Vec2 c[4], const Vec2 uv[4], const Color& color, const Vec4* clipRect) {
     const bool clip = clipRect != nullptr;
     const Vec4 cr = clip ? *clipRect : Vec4(0);

@@ -1,6 +1,7 @@
 #pragma once
-// The 2D overlay the renderer draws over the 3D scene every frame, in the order the
-// batches were added. The user-interface module fills it during the render phase.
+// The 2D overlay a world's renderer draws over its 3D scene every frame, in the order the
+// batches were added (see RenderSystem::overlay()). The user-interface module fills it
+// during the render phase.
 // Positions are in window pixels, origin at the top left, y down.
 #include <vector>
 
@@ -24,7 +25,6 @@ struct OverlayBatch {
 
 class Overlay {
 public:
-    static Overlay& instance();
     // Adds a quad (corners clockwise from the top left) to the batch for `texture`,
     // merging with the last batch when texture and clip match.
     void quad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color& color,

@@ -9,7 +9,6 @@
 #include "engine/core/debug_draw.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/image_files.h"
-#include "engine/render/overlay.h"
 #include "engine/render/quality.h"
 #include "engine/render/window.h"
 
@@ -36,8 +35,8 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::beginFrame() {
     // What was drawn last frame goes; this frame's lines and overlay come in from here on.
-    Overlay::instance().clear();
-    DebugDraw::clear();
+    overlay_.clear();
+    DebugDraw::of(world_).clear();
     if (hasWindow()) Camera::setScreenSize(window_->pixelSize());
 }
 
@@ -92,8 +91,9 @@ void RenderSystem::render() {
         if (cameras_[i] == main || !linesFrame) linesFrame = &frames_[i];
     }
     if (!screenCleared) gl_->clearFrame(Color::black());
-    if (DebugDraw::enabled() && linesFrame) gl_->drawLines(*linesFrame, DebugDraw::lines());
-    gl_->drawOverlay(Overlay::instance().batches());
+    const DebugDraw& lines = DebugDraw::of(world_);
+    if (lines.enabled() && linesFrame) gl_->drawLines(*linesFrame, lines.lines());
+    gl_->drawOverlay(overlay_.batches());
     gl_->endFrame();
 
     const gl::DrawStats& s = gl_->stats();

@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/overlay.h"
 #include "engine/render/quality.h"
 
 namespace engine::render {
@@ -64,6 +65,10 @@ public:
     void setFullscreen(bool on);
     bool fullscreen() const;
 
+    // This world's 2D overlay, drawn over its cameras and emptied at each frame's start.
+    Overlay& overlay() { return overlay_; }
+    static RenderSystem* of(const World& world) { return world.system<RenderSystem>(); }
+
     const FrameStats& stats() const { return stats_; }
     // What the last frame drew for each camera.
     const std::vector<CameraFrame>& cameraFrames() const { return frames_; }
@@ -80,6 +85,7 @@ private:
     std::vector<CameraFrame> frames_;
     std::vector<class Camera*> cameras_;
     FrameStats stats_;
+    Overlay overlay_;
     int vsyncApplied_ = -1;
 };
 

@@ -10,12 +10,14 @@ class InterfaceSystem : public System {
 public:
     // Below the renderer's, so the overlay is filled before it is drawn.
     static constexpr int kPriority = -100;
-    explicit InterfaceSystem(bool draw) : draw_(draw) {}
+    // Draws into the overlay of `world`'s renderer when `draw`.
+    InterfaceSystem(World& world, bool draw) : world_(world), draw_(draw) {}
     int priority() const override { return kPriority; }
     void frameUpdate(float dt) override;
     void render() override;
 
 private:
+    World& world_;
     bool draw_;
 };
 

@@ -6,7 +6,8 @@
 namespace Vexhold {
 
 void WalkArea::update() {
-    if (engine::DebugDraw::enabled()) engine::DebugDraw::box(engine::Mat4(1), center, area, {0.1f, 0.9f, 0.2f, 1});
+    engine::DebugDraw& lines = engine::DebugDraw::of(world());
+    if (lines.enabled()) lines.box(engine::Mat4(1), center, area, {0.1f, 0.9f, 0.2f, 1});
 }
 
 void WalkArea::reflect(engine::TypeBuilder<WalkArea>& t) { t.field("center", &WalkArea::center).field("area", &WalkArea::area); }

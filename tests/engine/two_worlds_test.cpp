@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/debug_draw.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -20,10 +25,18 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/overlay.h"
 #include "engine/render/primitives.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/interface_renderer.h"
+#include "engine/ui/interface_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/types.h"
 #include "engine/core/enabled_list.h"
+#include "tests/engine/audio/audio_test_support.h"
 
 using namespace engine;
 using testing::ElementsAre;
@@ -242,6 +255,271 @@ TEST_F(TwoWorlds, DestroyingOneWorldLeavesTheOtherWorking) {
         builder.build(*kept.camera, staying, frame);
         EXPECT_EQ(frame.renderersVisited, 2u);
         EXPECT_EQ(frame.renderersDrawn, 2u);
+    }
+}
+
+// The pixel positions of an overlay's vertices, in order.
+std::vector<Vec2> overlayPositions(const Overlay& o) {
+    std::vector<Vec2> out;
+    for (const auto& b : o.batches())
+        for (const auto& v : b.triangles) out.push_back(v.position);
+    return out;
+}
+
+// A world with a renderer without a window and the interface drawn into its overlay.
+struct DrawnWorld {
+    World world;
+    std::unique_ptr<render::RenderSystem> renderer;
+    std::unique_ptr<ui::InterfaceSystem> interface;
+    DrawnWorld() {
+        render::RenderSystem::Options o;
+        o.window = false;
+        renderer = std::make_unique<render::RenderSystem>(world, o);
+        interface = std::make_unique<ui::InterfaceSystem>(world, true);
+        world.addSystem(interface.get());
+    }
+    ~DrawnWorld() {
+        world.removeSystem(interface.get());
+        world.clear();
+    }
+    // A screen-space canvas with one image covering `rect` (x, y, width, height in pixels).
+    void panel(const Vec4& rect) {
+        Object& c = world.createObject("Canvas");
+        auto& canvas = c.addComponent<ui::Canvas>();
+        canvas.scaleMode = ui::ScaleMode::ConstantPixelSize;
+        canvas.scaleFactor = 1;
+        Object& box = world.createObject("Panel", &c);
+        auto& rt = ui::requireRect(box);
+        rt.sizeDelta = {rect.z, rect.w};
+        rt.anchoredPosition = {rect.x + rect.z / 2 - 640, 360 - (rect.y + rect.w / 2)};
+        box.addComponent<ui::Image>();
+    }
+};
+
+TEST_F(TwoWorlds, EachWorldsRendererDrawsOnlyItsOwnInterface) {
+    ui::registerTypes();
+    DrawnWorld a, b;
+    a.panel({0, 0, 10, 10});
+    b.panel({100, 200, 30, 40});
+    b.panel({600, 300, 5, 5});
+    for (int i = 0; i < 2; ++i) {
+        a.world.frame(0.02f);
+        b.world.frame(0.02f);
+    }
+    for (DrawnWorld* w : {&a, &b}) {
+        SCOPED_TRACE(w == &a ? "world a" : "world b");
+        Overlay alone;
+        ASSERT_GT(ui::drawInterface(w->world, alone), 0u);
+        EXPECT_THAT(overlayPositions(w->renderer->overlay()), ElementsAreArray(overlayPositions(alone)));
+    }
+}
+
+TEST_F(TwoWorlds, EachWorldHasItsOwnDebugViewAndLines) {
+    // Colliders of a near x = 0, of b near x = 50.
+    struct Case {
+        bool aOn, bOn;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "a " << (c.aOn ? "on" : "off") << ", b " << (c.bOn ? "on" : "off"));
+        DrawnWorld a, b;
+        physics::ensurePhysics(a.world);
+        physics::ensurePhysics(b.world);
+        for (auto [w, x] : {std::pair<World*, float>{&a.world, 0.f}, {&b.world, 50.f}}) {
+            Object& crate = w->createObject("Crate");
+            crate.setPosition({x, 3, 0});
+            crate.addComponent<BoxCollider>();
+        }
+        DebugDraw::of(a.world).setEnabled(c.aOn);
+        DebugDraw::of(b.world).setEnabled(c.bOn);
+        // Each frame's render phase leaves the world's lines, until its next frame starts.
+        a.world.frame(0.02f);
+        b.world.frame(0.02f);
+        for (auto [w, on, x] : {std::tuple<World*, bool, float>{&a.world, c.aOn, 0.f}, {&b.world, c.bOn, 50.f}}) {
+            const DebugDraw& view = DebugDraw::of(*w);
+            EXPECT_EQ(view.enabled(), on);
+            EXPECT_EQ(view.lines().empty(), !on);
+            for (const auto& l : view.lines()) {
+                EXPECT_NEAR(l.a.x, x, 1.f);
+                EXPECT_NEAR(l.b.x, x, 1.f);
+            }
+        }
+    }
+}
+
+TEST_F(TwoWorlds, HandlesNameTheWorldOfTheirTarget) {
+    World a, b;
+    Object& inA = a.createObject("Knight");
+    Object& inB = b.createObject("Knight");
+    WorldProbe& probeA = inA.addComponent<WorldProbe>();
+    const Handle<Object> ha(inA), hb(inB);
+    const Handle<Component> hc(probeA);
+    EXPECT_NE(a.number(), b.number());
+    EXPECT_EQ(ha.world(), &a);
+    EXPECT_EQ(hc.world(), &a);
+    EXPECT_EQ(hb.world(), &b);
+    EXPECT_EQ(worldNumbered(b.number()), &b);
+    // Each world's look-ups give its own objects, whatever the other holds.
+    EXPECT_EQ(ha.get(), &inA);
+    EXPECT_EQ(hb.get(), &inB);
+    EXPECT_FALSE(ha == hb);
+}
+
+TEST_F(TwoWorlds, AHandleOfAGoneWorldStaysEmptyWhenANewWorldTakesItsPlace) {
+    World other;  // lives throughout
+    const Handle<Object> stays(other.createObject("Stays"));
+    std::optional<World> w(std::in_place);
+    const World* address = &*w;
+    const WorldNumber goneNumber = w->number();
+    const Handle<Object> old(w->createObject("Old"));
+    w.reset();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.world(), nullptr);
+    EXPECT_EQ(worldNumbered(goneNumber), nullptr);
+    EXPECT_EQ(old.worldNumber(), goneNumber);  // still tells which world it was
+
+    // The next world comes in the same memory and its first object in the freed slot.
+    w.emplace();
+    ASSERT_EQ(&*w, address);
+    Object& fresh = w->createObject("Fresh");
+    ASSERT_EQ(fresh.handleId().index, old.id().index);
+    EXPECT_NE(w->number(), goneNumber);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_EQ(old.world(), nullptr);
+    EXPECT_EQ(Handle<Object>(fresh).world(), &*w);
+    EXPECT_EQ(stays.world(), &other);
+    EXPECT_TRUE(stays);
+}
+
+AudioSource& speaker(World& w) { return w.createObject("Speaker").addComponent<AudioSource>(); }
+
+TEST_F(TwoWorlds, EachWorldsSoundsLastTheirLengthOnItsOwnClock) {
+    World a, b;  // b is the current one outside frames
+    for (int i = 0; i < 10; ++i) b.frame(1);
+    AudioSource& inA = speaker(a);
+    AudioSource& inB = speaker(b);
+    inA.playOneShot(testing_support::tone(1));
+    inB.playOneShot(testing_support::tone(1));
+    struct Step {
+        World* advances;
+        float seconds;
+        bool aPlays, bPlays;
+    };
+    for (const Step& s : {Step{&a, 0.4f, true, true}, Step{&b, 2, true, false}, Step{&a, 0.4f, true, false},
+                          Step{&a, 0.3f, false, false}}) {
+        s.advances->frame(s.seconds);
+        SCOPED_TRACE(testing::Message() << "a at " << a.clock().unscaledTime << " s, b at " << b.clock().unscaledTime << " s");
+        EXPECT_EQ(inA.isPlaying(), s.aPlays);
+        EXPECT_EQ(inB.isPlaying(), s.bPlays);
+    }
+}
+
+// Starts a loop no source owns, as a world's own code may, on its first update.
+class Jingle : public Component {
+public:
+    void start() override { audio::mixer().play(testing_support::tone(1), nullptr, 1, true); }
+};
+
+TEST_F(TwoWorlds, DestroyingOneWorldSilencesExactlyItsSounds) {
+    for (bool laterGoes : {false, true}) {
+        SCOPED_TRACE(laterGoes ? "the later world goes" : "the earlier world goes");
+        std::optional<World> first(std::in_place), second(std::in_place);
+        std::optional<World>& going = laterGoes ? second : first;
+        World& staying = laterGoes ? *first : *second;
+        const WorldNumber gone = going->number();
+        std::vector<AudioSource*> kept;
+        for (World* w : {&*going, &staying}) {
+            AudioSource& music = speaker(*w);
+            music.clip = testing_support::tone(1);
+            music.loop = true;
+            music.play();
+            AudioSource& blows = speaker(*w);
+            blows.playOneShot(testing_support::tone(5));
+            // A one-shot whose source has gone, and a loop of no source.
+            AudioSource& shout = speaker(*w);
+            shout.playOneShot(testing_support::tone(5));
+            w->destroy(shout.object());
+            w->createObject("Jingle").addComponent<Jingle>();
+            w->frame(0.1f);
+            if (w == &staying) kept = {&music, &blows};
+        }
+        const int stayingVoices = audio::mixer().playingCountIn(staying.number());
+        EXPECT_GE(stayingVoices, 3);
+
+        going.reset();
+
+        EXPECT_EQ(audio::mixer().playingCountIn(gone), 0);
+        EXPECT_EQ(audio::mixer().playingCountIn(staying.number()), stayingVoices);
+        EXPECT_EQ(Audio::playingCount(), stayingVoices);
+        for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
+        staying.frame(0.1f);
+        for (AudioSource* s : kept) EXPECT_TRUE(s->isPlaying());
+    }
+}
+
+TEST_F(TwoWorlds, UnloadingAWorldsSceneStopsItsSoundsThatNoKeptSourceHolds) {
+    World a, b;
+    audio::AudioSystem soundOfA(a, false), soundOfB(b, false);
+    struct Sounds {
+        AudioSource* kept;    // on an object kept across scenes
+        AudioSource* scenes;  // on one of the scene
+    };
+    std::vector<Sounds> sounds;
+    for (World* w : {&a, &b}) {
+        AudioSource& kept = speaker(*w);
+        kept.object().keepAcrossScenes();
+        kept.clip = testing_support::tone(1);
+        kept.loop = true;
+        kept.play();
+        AudioSource& scene = speaker(*w);
+        scene.playOneShot(testing_support::tone(5));
+        w->createObject("Jingle").addComponent<Jingle>();
+        w->frame(0.1f);
+        sounds.push_back({&kept, &scene});
+    }
+    ASSERT_EQ(audio::mixer().playingCountIn(a.number()), 3);
+    const int ofB = audio::mixer().playingCountIn(b.number());
+
+    a.unloadScene();
+
+    EXPECT_TRUE(sounds[0].kept->isPlaying());
+    EXPECT_EQ(audio::mixer().playingCountIn(a.number()), 1);  // the kept loop alone
+    EXPECT_EQ(audio::mixer().playingCountIn(b.number()), ofB);
+    EXPECT_TRUE(sounds[1].kept->isPlaying());
+    EXPECT_TRUE(sounds[1].scenes->isPlaying());
+}
+
+TEST_F(TwoWorlds, EachWorldsVoicesArePlacedForItsOwnListener) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    World a, b;
+    audio::AudioSystem soundOfA(a, true), soundOfB(b, true);
+    if (!Audio::deviceOpen()) GTEST_SKIP() << "no audio device";
+    a.createObject("Ears").addComponent<AudioListener>();
+    Object& earsOfB = b.createObject("Ears");
+    earsOfB.setPosition({102, 0, 0});
+    earsOfB.addComponent<AudioListener>();
+    // Five copies of one loop in a: four far from its ears, heard first, then a near one,
+    // which takes the place of the farthest once a places them.
+    const auto loop = testing_support::tone(1);
+    AudioSource* near = nullptr;
+    for (float x : {100.f, 101.f, 102.f, 103.f, 1.f}) {
+        Object& o = a.createObject("Torch");
+        o.setPosition({x, 0, 0});
+        AudioSource& s = o.addComponent<AudioSource>();
+        s.spatial = true;
+        s.loop = true;
+        s.clip = loop;
+        s.play();
+        near = &s;
+    }
+    EXPECT_FALSE(near->isHeard());
+    a.frame(0.02f);
+    EXPECT_TRUE(near->isHeard());
+    // b's ears stand among a's far copies: were a's voices placed for them, the near one
+    // would be the farthest and give way.
+    for (int i = 0; i < 3; ++i) {
+        b.frame(0.02f);
+        EXPECT_TRUE(near->isHeard());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/clock.h"
+#include "engine/core/debug_draw.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -143,7 +144,7 @@ BulletScene::BulletScene(World& world) : world_(world) {
         c.pairsWith = ~layers.ignored[size_t(layer)];
         return c;
     });
-    debugLines_ = makeDebugLines();
+    debugLines_ = makeDebugLines(DebugDraw::of(world_));
     dynamics_->setDebugDrawer(debugLines_.get());
     world_.local<Scenes>().list.push_back(this);
 }

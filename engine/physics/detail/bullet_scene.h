@@ -18,6 +18,7 @@
 namespace engine {
 class Component;
 class Collider;
+class DebugDraw;
 class Joint;
 class Object;
 class Rigidbody;
@@ -100,8 +101,8 @@ struct JointRecord {
 
 // The record behind a Bullet collision object (null for Bullet's own fixed body).
 Record* recordOf(const btCollisionObject* o);
-// Sends Bullet's debug lines to the engine's debug view.
-std::unique_ptr<btIDebugDraw> makeDebugLines();
+// Sends Bullet's debug lines to a world's debug view.
+std::unique_ptr<btIDebugDraw> makeDebugLines(DebugDraw& out);
 
 class BulletScene {
 public:

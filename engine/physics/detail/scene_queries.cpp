@@ -77,8 +77,9 @@ Vec3 unit(const btVector3& n) {
 
 class DebugLines : public btIDebugDraw {
 public:
+    explicit DebugLines(DebugDraw& out) : out_(out) {}
     void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
-        DebugDraw::line(toVec(from), toVec(to), Color(float(color.x()), float(color.y()), float(color.z()), 1));
+        out_.line(toVec(from), toVec(to), Color(float(color.x()), float(color.y()), float(color.z()), 1));
     }
     void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
     void reportErrorWarning(const char* warning) override { log::warning(std::string("physics: ") + warning); }
@@ -87,12 +88,13 @@ public:
     int getDebugMode() const override { return mode_; }
 
 private:
+    DebugDraw& out_;
     int mode_ = DBG_DrawWireframe | DBG_DrawConstraints | DBG_DrawConstraintLimits;
 };
 
 }  // namespace
 
-std::unique_ptr<btIDebugDraw> makeDebugLines() { return std::make_unique<DebugLines>(); }
+std::unique_ptr<btIDebugDraw> makeDebugLines(DebugDraw& out) { return std::make_unique<DebugLines>(out); }
 
 namespace {
 

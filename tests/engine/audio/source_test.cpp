@@ -278,4 +278,27 @@ TEST_F(SourceTest, MixerFullOfLoopsSkipsNewSoundsQuietly) {
     EXPECT_TRUE(logs.lines.empty());
 }
 
+TEST_F(SourceTest, AWorldGoingStopsItsVoicesAndOnlyItsVoices) {
+    AudioSource& here = source(tone(1), true);
+    here.play();
+    WorldNumber gone = 0;
+    {
+        World other;  // the latest world: current from here on
+        gone = other.number();
+        AudioSource& there = other.createObject("Speaker").addComponent<AudioSource>();
+        there.playOneShot(tone(5));
+        there.clip = tone(1);
+        there.loop = true;
+        there.play();
+        // Voices no source owns: started for the current world.
+        audio::mixer().play(tone(1), nullptr, 1, true);
+        audio::mixer().play(tone(5), nullptr, 1, false);
+        EXPECT_EQ(audio::mixer().playingCountIn(gone), 4);
+        EXPECT_EQ(audio::mixer().playingCountIn(world.number()), 1);
+    }
+    EXPECT_EQ(audio::mixer().playingCountIn(gone), 0);
+    EXPECT_TRUE(here.isPlaying());
+    EXPECT_EQ(Audio::playingCount(), 1);
+}
+
 }  // namespace

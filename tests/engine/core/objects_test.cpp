@@ -256,6 +256,47 @@ TEST_F(Objects, HandleSlotReuseDoesNotRevive) {
     EXPECT_NE(old.get(), &fresh);
 }
 
+TEST_F(Objects, HandlesTakenOffLineNameTheirTargetInTheWorldThatAdoptsIt) {
+    // A tree built off-line, as a template copy is: its parts name each other before any
+    // world has them.
+    auto root = std::make_unique<Object>("Unit");
+    Object& unit = *root;
+    Object& part = root->adoptChild(std::make_unique<Object>("Arm"));
+    struct Part : Component {};
+    Part& comp = part.addComponent<Part>();
+    const Handle<Object> rootBefore(*root), partBefore(part);
+    const Handle<Component> compBefore(comp);
+    for (const HandlePool::Id id : {rootBefore.id(), partBefore.id(), compBefore.id()}) EXPECT_EQ(id.world, 0u);
+    EXPECT_EQ(rootBefore.world(), nullptr);
+
+    world.adopt(std::move(root));
+    Part& late = part.addComponent<Part>();  // attached once the object is live
+    struct Case {
+        const char* what;
+        HandlePool::Id id;
+        Tracked* target;
+    };
+    const Case cases[] = {
+        {"root taken off-line", rootBefore.id(), &unit},
+        {"child taken off-line", partBefore.id(), &part},
+        {"component taken off-line", compBefore.id(), &comp},
+        {"component attached in the world", Handle<Component>(late).id(), &late},
+    };
+    for (const auto& [what, id, target] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(HandlePool::lookup(id), target);
+        EXPECT_EQ(target->worldNumber(), world.number());
+        EXPECT_EQ(HandlePool::worldOf(id), world.number());
+        // The id taken now carries the world and still names the same thing.
+        EXPECT_EQ(target->handleId().world, world.number());
+        EXPECT_EQ(target->handleId(), id);
+        // The same slot and generation under another world's number names nothing.
+        EXPECT_EQ(HandlePool::lookup({id.index, id.generation, world.number() + 1}), nullptr);
+    }
+    EXPECT_EQ(partBefore.world(), &world);
+    EXPECT_EQ(Handle<Object>(part), partBefore);
+}
+
 TEST_F(Objects, SurvivorsStayAcrossUnload) {
     Object& keep = world.createObject("keep");
     keep.keepAcrossScenes();

@@ -493,24 +493,18 @@ TEST_F(NavAgent, DebugViewShowsMeshEdgesAndPaths) {
     NavMeshAgent& a = agent({-10, 0, 0});
     a.setDestination({10, 0, 0.5f});
     frames(2);
-    std::vector<DebugDraw::Line> lines;
-    {
-        // The debug view is one switch for the whole program: never leave it on.
-        struct ViewOn {
-            ViewOn() { DebugDraw::setEnabled(true); }
-            ~ViewOn() { DebugDraw::setEnabled(false); }
-        } on;
-        DebugDraw::clear();
-        frames(1);
-        lines = DebugDraw::lines();
-    }
+    DebugDraw& view = DebugDraw::of(world);
+    view.setEnabled(true);
+    frames(1);
+    const std::vector<DebugDraw::Line> lines = view.lines();
+    view.setEnabled(false);
     ASSERT_GT(lines.size(), static_cast<size_t>(nav.stats().polygons));
     bool pathFromAgent = false;
     for (const auto& l : lines)
         if (flatDistance(l.a, a.object().position()) < 0.01f && flatDistance(l.b, a.object().position()) > 1.f) pathFromAgent = true;
     EXPECT_TRUE(pathFromAgent) << "no path line starts at the agent";
     frames(1);
-    EXPECT_TRUE(DebugDraw::lines().empty()) << "lines are drawn only while the view is on";
+    EXPECT_TRUE(view.lines().empty()) << "lines are drawn only while the view is on";
 }
 
 class NavAgentSmallCrowd : public NavWorld {

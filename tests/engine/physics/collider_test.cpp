@@ -437,13 +437,13 @@ TEST_F(PhysicsColliders, RoundShapesAreClosedAndFaceOut) {
 TEST_F(PhysicsColliders, TheDebugViewOutlinesEveryCollider) {
     box({0, 5, 0}, {2, 2, 2}, 1, "Crate");
     box({20, 0, 0}, {1, 1, 1}, 0, "Post").getComponent<BoxCollider>()->setTrigger(true);
-    DebugDraw::setEnabled(false);
+    DebugDraw& view = DebugDraw::of(world);
     frames(1);
-    EXPECT_TRUE(DebugDraw::lines().empty());
-    DebugDraw::setEnabled(true);
+    EXPECT_TRUE(view.lines().empty());
+    view.setEnabled(true);
     frames(1);
-    const auto lines = DebugDraw::lines();
-    DebugDraw::setEnabled(false);
+    const auto lines = view.lines();
+    view.setEnabled(false);
     int nearCrate = 0, nearPost = 0;
     for (auto& l : lines) {
         if (distance(l.a, world.find("Crate")->position()) < 1.8f) ++nearCrate;

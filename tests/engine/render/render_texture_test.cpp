@@ -21,7 +21,7 @@ namespace {
 class ShowTexture : public Component {
 public:
     const Texture* texture = nullptr;
-    void update() override { Overlay::instance().rect(texture, {0, 0, 160, 240}, {0, 0, 1, 1}, Color::white()); }
+    void update() override { RenderSystem::of(world())->overlay().rect(texture, {0, 0, 160, 240}, {0, 0, 1, 1}, Color::white()); }
 };
 
 class RenderToTexture : public testing_support::WorldTest {
@@ -36,7 +36,6 @@ protected:
         if (!renderer->hasWindow()) GTEST_SKIP() << "no display: " << renderer->error();
     }
     void TearDown() override {
-        Overlay::instance().clear();
         renderer.reset();
     }
     void cube(Vec3 at, Color c) {

@@ -40,10 +40,8 @@ protected:
         c.setTag("MainCamera");
         camera = &c.addComponent<Camera>();
         camera->background = {0.2f, 0.4f, 0.6f, 1};
-        Overlay::instance().clear();
     }
     void TearDown() override {
-        Overlay::instance().clear();
         renderer.reset();
         Quality::reset();
     }
@@ -170,15 +168,16 @@ TEST_F(RenderWindow, TheOverlayDrawsOverTheSceneInOrderAndInsideItsClip) {
     add(PrimitiveType::Cube, {0, 0, 2}, {1, 0, 0, 1}, Shader::UnlitColor);
     // The overlay is filled during the render phase, as the interface does.
     struct Painter : System {
+        explicit Painter(Overlay& o) : o(o) {}
+        Overlay& o;
         int priority() const override { return 0; }
         void render() override {
-            Overlay& o = Overlay::instance();
             o.rect(nullptr, {0, 0, 100, 100}, {0, 0, 1, 1}, {0, 1, 0, 1});
             o.rect(nullptr, {50, 50, 100, 100}, {0, 0, 1, 1}, {1, 1, 1, 0.5f});
             const Vec4 clip{200, 0, 20, 20};
             o.rect(nullptr, {190, 0, 100, 100}, {0, 0, 1, 1}, {0, 0, 0, 1}, &clip);
         }
-    } painter;
+    } painter(renderer->overlay());
     world.addSystem(&painter);
     draw();
     world.removeSystem(&painter);
@@ -208,27 +207,30 @@ TEST_F(RenderWindow, MultisamplingAndCamerasInDepthOrder) {
 
 TEST_F(RenderWindow, F3ShowsTheDebugLinesAndHidesThemAgain) {
     // Lines are added every frame during the render phase, as the physics and navigation do.
+    DebugDraw& view = DebugDraw::of(world);
     struct Lines : System {
+        explicit Lines(DebugDraw& out) : out(out) {}
+        DebugDraw& out;
         void render() override {
-            for (float y = -0.3f; y <= 0.3f; y += 0.01f) DebugDraw::line({-0.3f, y, 3}, {0.3f, y, 3}, {1, 0, 1, 1});
+            for (float y = -0.3f; y <= 0.3f; y += 0.01f) out.line({-0.3f, y, 3}, {0.3f, y, 3}, {1, 0, 1, 1});
         }
-    } lines;
+    } lines(view);
     world.addSystem(&lines);
     input().reset();
     InputSystem inputSystem(world, false);
     HotKeys hotKeys(world, renderer.get());  // the application's F3
-    DebugDraw::setEnabled(false);
+    view.setEnabled(false);
     draw();
     expectColor(pixel(kW / 2, kH / 2), camera->background);
     input().injectLater([](Input& i) { i.injectKey("f3", true); });
     input().injectLater([](Input& i) { i.injectKey("f3", false); }, 2);
     draw();
-    EXPECT_TRUE(DebugDraw::enabled());
+    EXPECT_TRUE(view.enabled());
     expectColor(pixel(kW / 2, kH / 2), {1, 0, 1, 1});
     draw();
     input().injectLater([](Input& i) { i.injectKey("f3", true); });
     draw();
-    EXPECT_FALSE(DebugDraw::enabled());
+    EXPECT_FALSE(view.enabled());
     expectColor(pixel(kW / 2, kH / 2), camera->background);
     world.removeSystem(&lines);
     input().reset();
@@ -283,9 +285,11 @@ TEST_F(RenderWindow, AScreenshotIsThePictureOfTheLastFrame) {
 TEST_F(RenderWindow, ARenderScaleDrawsTheSceneSmallerAndTheOverlayAtFullSize) {
     MeshRenderer& cube = add(PrimitiveType::Cube, {1.2f, 0.8f, 5}, {1, 0, 0, 1}, Shader::UnlitColor);
     struct Painter : System {
+        explicit Painter(Overlay& o) : o(o) {}
+        Overlay& o;
         int priority() const override { return 0; }
-        void render() override { Overlay::instance().rect(nullptr, {101, 0, 1, kH}, {0, 0, 1, 1}, {1, 1, 1, 1}); }
-    } painter;
+        void render() override { o.rect(nullptr, {101, 0, 1, kH}, {0, 0, 1, 1}, {1, 1, 1, 1}); }
+    } painter(renderer->overlay());
     world.addSystem(&painter);
     struct Case {
         float scale;

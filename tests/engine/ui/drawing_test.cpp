@@ -18,21 +18,20 @@ class Drawing : public ui_testing::UiTest {
 protected:
     Drawing() {
         EXPECT_TRUE(content().setRoot(VEXHOLD_TEST_CONTENT_DIR));
-        Overlay::instance().clear();
     }
-    ~Drawing() override { Overlay::instance().clear(); }
     std::shared_ptr<Font> font() {
         auto f = content().load<Font>("Fonts/DejaVuSans");
         EXPECT_TRUE(f) << "the shipped font";
         return f;
     }
     // Every overlay vertex position, in order.
-    static std::vector<Vec2> overlayPositions() {
+    std::vector<Vec2> overlayPositions() const {
         std::vector<Vec2> out;
-        for (auto& b : Overlay::instance().batches())
+        for (auto& b : overlay.batches())
             for (auto& v : b.triangles) out.push_back(v.position);
         return out;
     }
+    Overlay overlay;
 };
 
 TEST_F(Drawing, TextWrapsWithinTheWidthAndBreaksLongWords) {
@@ -186,23 +185,23 @@ TEST_F(Drawing, OverlayGetsScreenQuadsInHierarchyOrderWithGroupAlpha) {
     Image& front = imageBox("Front", 150, 60, 20, 20);
     auto& group = front.object().addComponent<CanvasGroup>();
     group.alpha = 0.5f;
-    EXPECT_EQ(drawInterface(world, Overlay::instance()), 2u);
+    EXPECT_EQ(drawInterface(world, overlay), 2u);
     const auto pos = overlayPositions();
     ASSERT_EQ(pos.size(), 12u);
     // Corners clockwise from the top left, two triangles each.
     EXPECT_EQ(pos[0], Vec2(100, 50));
     EXPECT_EQ(pos[2], Vec2(300, 150));
     EXPECT_EQ(pos[6], Vec2(150, 60));
-    const auto& batches = Overlay::instance().batches();
+    const auto& batches = overlay.batches();
     EXPECT_EQ(batches.back().triangles.back().color.a, 0.5f);
     // A fully transparent group draws nothing.
-    Overlay::instance().clear();
+    overlay.clear();
     group.alpha = 0;
-    EXPECT_EQ(drawInterface(world, Overlay::instance()), 1u);
+    EXPECT_EQ(drawInterface(world, overlay), 1u);
     // Neither does an inactive branch.
-    Overlay::instance().clear();
+    overlay.clear();
     back.object().setActive(false);
-    EXPECT_EQ(drawInterface(world, Overlay::instance()), 0u);
+    EXPECT_EQ(drawInterface(world, overlay), 0u);
 }
 
 TEST_F(Drawing, TextIsDrawnFromTheFontAtlasAtScreenResolution) {
@@ -211,11 +210,11 @@ TEST_F(Drawing, TextIsDrawnFromTheFontAtlasAtScreenResolution) {
     Text& t = label.addComponent<Text>();
     t.text = "Go";
     t.fontSize = 20;
-    const size_t quads = drawInterface(world, Overlay::instance());
+    const size_t quads = drawInterface(world, overlay);
     EXPECT_EQ(quads, 2u);
     auto f = t.usedFont();
     ASSERT_TRUE(f);
-    EXPECT_EQ(Overlay::instance().batches().back().texture, &f->atlas());
+    EXPECT_EQ(overlay.batches().back().texture, &f->atlas());
     // The "G" was rasterised at 40 pixels: as tall on screen as its bitmap.
     const Font::Glyph g = f->glyph(f->glyphIndex('G'), 40);
     const auto pos = overlayPositions();

@@ -17,9 +17,8 @@ protected:
         Object& cam = world.createObject("Main Camera");
         cam.setTag("MainCamera");
         camera = &cam.addComponent<Camera>();
-        Overlay::instance().clear();
     }
-    ~WorldCanvas() override { Overlay::instance().clear(); }
+    Overlay overlay;
 
     // A 2 x 1 unit canvas `distance` ahead of the camera, facing it, with a button covering it.
     Button& makeBar(const std::string& name, float distance) {
@@ -55,7 +54,7 @@ TEST_F(WorldCanvas, ProjectsAroundTheScreenCentreAndTakesClicks) {
     EXPECT_NEAR(local.y, 0, 1e-3f);
     click(centre);
     EXPECT_EQ(clicks, 1);
-    EXPECT_GT(drawInterface(world, Overlay::instance()), 0u);
+    EXPECT_GT(drawInterface(world, overlay), 0u);
 }
 
 TEST_F(WorldCanvas, BehindTheCameraNothingShowsOrTakesClicks) {
@@ -66,7 +65,7 @@ TEST_F(WorldCanvas, BehindTheCameraNothingShowsOrTakesClicks) {
     EXPECT_FALSE(b.object().getComponent<RectTransform>()->screenCorners(c));
     click({kWidth / 2, kHeight / 2});
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(drawInterface(world, Overlay::instance()), 0u);
+    EXPECT_EQ(drawInterface(world, overlay), 0u);
 }
 
 TEST_F(WorldCanvas, NearerCanvasesDrawLaterAndScreenCanvasesOnTop) {
