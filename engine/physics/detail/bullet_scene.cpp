@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -36,6 +38,14 @@ float dampingFor(float drag) {
 }
 
 }  // namespace
+
+bool bulletsOwnCollision() {
+    static const bool own = [] {
+        const char* v = std::getenv("VEXHOLD_BULLET_COLLISION");
+        return v && *v && std::string_view(v) != "0";
+    }();
+    return own;
+}
 
 RigidSettings settingsOf(const Rigidbody& r) {
     return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.freezeRotation};
@@ -118,12 +128,18 @@ const std::vector<BulletScene*>& BulletScene::of(World& world) { return world.lo
 BulletScene::BulletScene(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
-    capsuleBox_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    boxCapsule_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    boxCapsule_->m_swapped = true;
-    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox_.get());
-    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule_.get());
-    broadphase_ = std::make_unique<GridBroadphase>(&Filter::inert);
+    if (bulletsOwnCollision()) {
+        broadphase_ = std::make_unique<btDbvtBroadphase>();
+    } else {
+        capsuleBox_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
+        boxCapsule_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
+        boxCapsule_->m_swapped = true;
+        dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox_.get());
+        dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule_.get());
+        auto grid = std::make_unique<GridBroadphase>(&Filter::inert);
+        grid_ = grid.get();
+        broadphase_ = std::move(grid);
+    }
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
@@ -133,7 +149,7 @@ BulletScene::BulletScene(World& world) : world_(world) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // The filter's layer rule, carried by the proxies. A change of an entry's layer, or of the
     // world's matrix, makes the proxies again (refilter, refilterAll).
-    broadphase_->setClassesOf([&layers = filter_->layers](const btBroadphaseProxy& p) {
+    if (grid_) grid_->setClassesOf([&layers = filter_->layers](const btBroadphaseProxy& p) {
         const Record* r = recordOf(static_cast<const btCollisionObject*>(p.m_clientObject));
         GridBroadphase::Classes c;
         if (!r || !r->entry) return c;
@@ -549,7 +565,7 @@ void BulletScene::placeStatics(Entry& e, const btTransform& pose) {
             r->offsetTurns ? pose * r->offset : btTransform(pose.getBasis(), pose(r->offset.getOrigin()));
         r->object->setWorldTransform(t);
         r->object->setInterpolationWorldTransform(t);
-        if (r->loneCapsule) {
+        if (r->loneCapsule && grid_) {
             btVector3 lo, hi;
             capsuleWorldBounds(t, r->capsuleHalf, lo, hi);
             broadphase_->setAabb(r->object->getBroadphaseHandle(), lo, hi, dispatcher_.get());

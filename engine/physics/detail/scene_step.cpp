@@ -90,7 +90,7 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
             const btCollisionObject* o = r.object.get();
             // A lone capsule's bounds need nothing of its shape.
             if (!r.loneCapsule) __builtin_prefetch(o->getCollisionShape());
-            if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) GridBroadphase::prefetch(p);
+            if (const btBroadphaseProxy* p = o->getBroadphaseHandle(); p && grid_) GridBroadphase::prefetch(p);
         }
     }
 }
