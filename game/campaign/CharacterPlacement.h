@@ -9,7 +9,6 @@
 #include "engine/anim/animator.h"
 #include "engine/content/content.h"
 #include "engine/core/component.h"
-#include "engine/core/large_pages.h"
 #include "engine/core/math.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -132,8 +131,6 @@ private:
     int selectedCost() const;
     engine::Color selectedTileColor(const engine::Vec3& p);
     bool stopped_ = false;  // refused at creation: the scene is not wired or the level is past the table
-    // The armies' memory moved into large pages once the battle starts, while it plays on.
-    engine::BackgroundLargePageGather largePages_;
     static inline engine::Handle<CharacterPlacement> instance_;
 };
 

@@ -10,7 +10,6 @@
 #include "engine/anim/animator.h"
 #include "engine/content/content.h"
 #include "engine/core/component.h"
-#include "engine/core/large_pages.h"
 #include "engine/core/math.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -98,8 +97,6 @@ public:
 
 private:
     void showCoins();
-    // The armies' memory moved into large pages once the battle starts, while it plays on.
-    engine::BackgroundLargePageGather largePages_;
     static inline engine::Handle<CharacterPlacement_SB> instance_;
 };
 
