@@ -39,6 +39,8 @@ void NavigationSystem::clear() {
     impl_->query.reset();
     impl_->mesh.reset();
     impl_->heldAt.clear();
+    impl_->addedFrom.clear();
+    impl_->addedAt.clear();
     impl_->stats.polygons = 0;
     impl_->stats.tiles = 0;
     impl_->stats.agentsOnMesh = 0;
@@ -101,10 +103,11 @@ bool NavigationSystem::rebuild() {
     m.mesh = std::move(mesh);
     m.query = std::move(query);
     m.crowd = std::move(crowd);
-    m.slots.reset();
     m.capacity = maxAgents;
     m.stats.crowdCapacity = maxAgents;
     m.heldAt.assign(maxAgents, Vec3(0));
+    m.addedFrom.assign(maxAgents, Vec3(0));
+    m.addedAt.assign(maxAgents, Vec3(0));
     m.stats.polygons = report.polygons;
     m.stats.tiles = report.tiles;
     m.stats.bakeMilliseconds = millisecondsSince(t0);
@@ -170,11 +173,9 @@ bool NavigationSystem::join(NavMeshAgent& a) {
     }
     dtCrowdAgentParams p{};
     m.fillParams(a, false, a.speed, p);
-    float f[3];
-    toFloats(onMesh, f);
-    int idx = m.slots.add(*m.crowd, f, p);
+    int idx = m.addToCrowd(onMesh, p);
     // A battle larger than the crowd makes the crowd larger.
-    if (idx < 0 && m.growCrowd()) idx = m.slots.add(*m.crowd, f, p);
+    if (idx < 0 && m.growCrowd()) idx = m.addToCrowd(onMesh, p);
     if (idx < 0) {
         if (!a.joinTried_) m.stats.refusedAgents++;
         if (!a.joinTried_)
@@ -198,7 +199,7 @@ bool NavigationSystem::join(NavMeshAgent& a) {
 void NavigationSystem::leave(NavMeshAgent& a) {
     Impl& m = *impl_;
     if (a.crowdIndex_ < 0) return;
-    if (m.crowd) m.slots.remove(*m.crowd, a.crowdIndex_);
+    if (m.crowd) m.crowd->removeAgent(a.crowdIndex_);
     m.setCrowdIndex(a, -1);
     m.stats.agentsOnMesh--;
 }
