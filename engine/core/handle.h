@@ -12,6 +12,9 @@
 namespace engine {
 
 class Tracked;
+namespace detail {
+struct ObjectPrefetch;
+}
 
 class HandlePool {
 public:
@@ -27,16 +30,13 @@ public:
         const Slot& s = (*table_)[id.index];
         return s.generation == id.generation ? s.ptr : nullptr;
     }
-    // Asks for the memory of `id`'s slot ahead of a look-up.
-    [[gnu::always_inline]] static void prefetch(Id id) {
-        if (table_ && id.index < table_->size()) __builtin_prefetch(table_->data() + id.index);
-    }
     static size_t liveCount();
     // One more than the highest index handed out so far: tables by handle index sized to it
     // need not grow while no new slot is taken.
     static size_t slotCount() { return table_ ? table_->size() : 1; }
 
 private:
+    friend struct detail::ObjectPrefetch;  // asks for slots ahead of look-ups
     struct Slot {
         Tracked* ptr = nullptr;
         uint32_t generation = 1;

@@ -16,7 +16,7 @@
 
 #include "engine/core/elapsed.h"
 #include "engine/core/object.h"
-#include "engine/core/prefetch.h"
+#include "engine/core/detail/object_prefetch.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_agent_list.h"
 #include "engine/nav/nav_bake.h"
@@ -115,7 +115,7 @@ struct NavigationSystem::Impl {
         const size_t k = i + kPrefetchAhead;
         prefetchRange(agents[k], 128);  // the two lines the walk reads (see NavMeshAgent's alignment)
         const AgentWalkState& w = agents.state(k);
-        w.object->prefetchPose();
+        engine::detail::prefetchPose(*w.object);
         if (w.crowdIndex < 0) return;
         const dtCrowdAgent* ag = crowd->getAgent(w.crowdIndex);
         prefetchRange(ag, offsetof(dtCrowdAgent, boundary));
@@ -127,8 +127,8 @@ struct NavigationSystem::Impl {
         if (i + kPrefetchAhead >= agents.size()) return;
         const AgentWalkState& w = agents.state(i + kPrefetchAhead);
         if (w.crowdIndex < 0) return;
-        w.object->prefetchActivity();  // setting a root's position tells its world
-        w.object->prefetchPose();
+        engine::detail::prefetchActivity(*w.object);  // setting a root's position tells its world
+        engine::detail::prefetchPose(*w.object);
         const dtCrowdAgent* ag = crowd->getAgent(w.crowdIndex);
         __builtin_prefetch(&ag->state);
         prefetchRange(&ag->npos, offsetof(dtCrowdAgent, params) - offsetof(dtCrowdAgent, npos));
