@@ -10,6 +10,8 @@
 //   BENCH_SECONDS=20 simulated seconds per battle (the default)
 //   BENCH_POSES=1    write limb poses and simulate particles, as a watched battle does
 //   BENCH_NO_AVOID=1 the crowd without obstacle avoidance
+//   VEXHOLD_BULLET_COLLISION=1 the physics with Bullet's own broadphase and capsule-box test
+//                    in place of ours, to weigh them (the battle then goes another way)
 //   BENCH_PERF_FIFO, BENCH_PERF_ACK: profile the first step alone (see perfControl below)
 #include <sys/resource.h>
 

@@ -3,6 +3,7 @@
 // step on one core.
 //
 //   build/bench_physics_capsules [capsules]
+//   VEXHOLD_BULLET_COLLISION=1 with Bullet's own broadphase and capsule-box test in place of ours
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

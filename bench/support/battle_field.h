@@ -9,7 +9,6 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/content/content.h"
-#include "engine/core/large_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/modules/modules.h"
@@ -87,7 +86,6 @@ inline BattleField standBattle(engine::World& world, engine::nav::NavigationSyst
     for (engine::Object* u : b.units) b.placement->enableUnit(u);
     world.frame(0);  // set-up of every unit
     b.startMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    engine::gatherIntoLargePagesAndSay("as the battle starts");  // as the game does then
     return b;
 }
 

@@ -5,7 +5,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/elapsed.h"
-#include "engine/core/prefetch.h"
+#include "engine/anim/detail/animator_prefetch.h"
+#include "engine/core/detail/prefetch.h"
 
 namespace engine::anim {
 
@@ -74,7 +75,7 @@ void AnimationSystem::animate(float dt) {
         if (i + 2 * kPrefetchAhead < n)
             if (const Animator* next = animators_[i + 2 * kPrefetchAhead]) next->prefetchFrameState();
         if (i + kPrefetchAhead < n)
-            if (const Animator* next = animators_[i + kPrefetchAhead]) next->object().prefetchActivity();
+            if (const Animator* next = animators_[i + kPrefetchAhead]) engine::detail::prefetchActivity(next->object());
         if (writing)
             for (int round = 0; round < 3; ++round)
                 if (const size_t k = i + kPoseTargetsAhead[round]; k < n)

@@ -8,7 +8,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
-#include "engine/core/prefetch.h"
+#include "engine/core/detail/prefetch.h"
 #include "engine/core/world.h"
 
 namespace engine::anim {

@@ -16,7 +16,6 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "engine/core/prefetch.h"
 
 namespace engine {
 class Animatable;
@@ -92,33 +91,14 @@ public:
     // Advances by `dt` seconds of scaled game time, fires events, takes transitions and
     // writes the pose. Called by AnimationSystem.
     void advance(float dt);
-    // Asks for the memory advance() and the parameter calls read, ahead of them: from the
-    // start of the component to the end of the inline parameter values.
-    [[gnu::always_inline]] void prefetchFrameState() const {
-        const auto* begin = reinterpret_cast<const char*>(this);
-        prefetchRange(begin, static_cast<size_t>(static_cast<const char*>(values_.endOfInline()) - begin));
-    }
-    // The same for what writing the pose reads, in three rounds a few animators apart, each
-    // needing the one before to have arrived: the list of targets and the values written,
-    // then the targets' handle slots, then the local pose of each target object.
-    [[gnu::always_inline]] void prefetchPoseTargets(int round) const {
-        if (round == 0) {
-            if (targets_.empty()) return;
-            prefetchRange(targets_.data(), targets_.size() * sizeof(Target));
-            if (!toValues_.empty()) prefetchRange(toValues_.data(), toValues_.size() * sizeof(float));
-        } else if (round == 1) {
-            for (const Target& t : targets_) HandlePool::prefetch(t.object.id());
-        } else {
-            for (const Target& t : targets_)
-                if (const Object* o = t.object.get()) o->prefetchLocalPose();
-        }
-    }
-
     void onEnable() override;
     static void reflect(TypeBuilder<Animator>& t);
 
 private:
     friend class AnimationSystem;
+    // What AnimationSystem asks for ahead of advance() (detail/animator_prefetch.h).
+    [[gnu::always_inline]] inline void prefetchFrameState() const;
+    [[gnu::always_inline]] inline void prefetchPoseTargets(int round) const;
     struct Playing {
         int state = -1;
         double time = 0;  // seconds into the state, counting every loop

@@ -19,8 +19,10 @@ enum Hook : uint32_t {
     HookUpdate = 1u << 0,
     HookLateUpdate = 1u << 1,
     HookFixedUpdate = 1u << 2,
-    HookPrefetchFixed = 1u << 3,
 };
+// Above the hooks, the mask carries the component's size in cache lines (at most 255), so
+// that the world's walks can ask for a whole component ahead of its step.
+inline constexpr int kHookLinesShift = 8;
 
 class Component : public Tracked {
 public:
@@ -64,12 +66,6 @@ public:
     virtual void update() {}       // every frame
     virtual void lateUpdate() {}   // after every frame's updates, sequences and animators
     virtual void fixedUpdate() {}  // every physics step
-    // Asks for the memory the coming fixedUpdate() reads, in rounds 0 to kPrefetchRounds - 1
-    // some components apart: round 0 may read only the first cache line of the component,
-    // each later round also what the rounds before asked for. Walks over thousands of units
-    // otherwise wait on memory at every pointer.
-    static constexpr int kPrefetchRounds = 4;
-    virtual void prefetchFixedUpdate(int /*round*/) const {}
     virtual void onTriggerEnter(Component& /*otherCollider*/) {}
     virtual void onDestroy() {}
 
@@ -105,8 +101,8 @@ constexpr uint32_t hookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= HookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= HookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= HookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::prefetchFixedUpdate), void (Component::*)(int) const>)
-        m |= HookPrefetchFixed;
+    constexpr size_t lines = (sizeof(T) + 63) / 64;
+    m |= static_cast<uint32_t>(lines < 255 ? lines : 255) << kHookLinesShift;
     return m;
 }
 

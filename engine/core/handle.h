@@ -21,6 +21,10 @@ using WorldNumber = uint32_t;
 // The World numbered `n` while it exists, else null (defined with World).
 World* worldNumbered(WorldNumber n);
 
+namespace detail {
+struct ObjectPrefetch;
+}
+
 class HandlePool {
 public:
     struct Id {
@@ -50,10 +54,6 @@ public:
         const Slot& s = (*table_)[id.index];
         return s.generation == id.generation ? s.world : 0;
     }
-    // Asks for the memory of `id`'s slot ahead of a look-up.
-    [[gnu::always_inline]] static void prefetch(Id id) {
-        if (table_ && id.index < table_->size()) __builtin_prefetch(table_->data() + id.index);
-    }
     static size_t liveCount();
     // One more than the highest index handed out so far: tables by handle index sized to it
     // need not grow while no new slot is taken.
@@ -61,6 +61,7 @@ public:
 
 private:
     friend class Tracked;
+    friend struct detail::ObjectPrefetch;  // asks for slots ahead of look-ups
     struct Slot {
         Tracked* ptr = nullptr;
         uint32_t generation = 1;

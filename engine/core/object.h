@@ -15,6 +15,9 @@
 namespace engine {
 
 class World;
+namespace detail {
+struct ObjectPrefetch;
+}
 
 class Object final : public Tracked {
 public:
@@ -41,17 +44,6 @@ public:
     bool live() const { return world_ != nullptr; }
     World* world() const { return world_; }
     bool destroyQueued() const { return destroyQueued_; }
-    // Ask the processor ahead for the memory that activity checks, or reading and setting
-    // the pose, read: walks over thousands of components call these a few items ahead.
-    [[gnu::always_inline]] void prefetchActivity() const { __builtin_prefetch(&activeInHierarchy_); }
-    [[gnu::always_inline]] void prefetchPose() const {
-        // The parent, the local pose and its stamps share a line; the list of children lies
-        // just before it.
-        __builtin_prefetch(&children_);
-        __builtin_prefetch(&parent_);
-    }
-    // Just the line that setting the local pose writes.
-    [[gnu::always_inline]] void prefetchLocalPose() const { __builtin_prefetch(&parent_); }
     // Survive scene loads (roots only; a child is moved to the root first).
     void keepAcrossScenes();
     bool keptAcrossScenes() const { return persistent_; }
@@ -130,11 +122,6 @@ public:
         for (const Object* o = parent_; o; o = o->parent_) v = std::max(v, o->poseStamp_);
         return v;
     }
-    // The same for what localToWorld() reads besides: the renderer's walk over every part.
-    [[gnu::always_inline]] void prefetchWorldMatrix() const {
-        __builtin_prefetch(&parent_);
-        __builtin_prefetch(&world_matrix_);
-    }
 
     // --- components
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -185,16 +172,11 @@ public:
     // Grows with every component attached: a component looked up once stays the answer
     // (while its handle lives) until this changes.
     uint32_t attachCount() const { return attachCount_; }
-    // Ahead of asking a kept look-up again (see CachedComponent), which reads this count and
-    // the object's handle whenever the component looked for is missing.
-    [[gnu::always_inline]] void prefetchAttachCount() const {
-        __builtin_prefetch(&attachCount_);
-        __builtin_prefetch(static_cast<const Tracked*>(this));
-    }
 
 private:
     friend class World;
     friend class Component;
+    friend struct detail::ObjectPrefetch;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && live()) return;

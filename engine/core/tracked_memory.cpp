@@ -1,11 +1,13 @@
 // Where objects and components live: pools by size, each handing out its blocks in order
 // from chunks that grow as the pool does, so that what a scene makes in one go lies packed
-// together. Blocks given back are taken again by the next of their size.
+// together. Blocks given back are taken again by the next of their size. The chunks come in
+// large pages (detail/large_page_memory.h).
 //
 // Under the address sanitizer every one comes from the ordinary heap instead, so that a use
 // after destruction is still caught.
 #include <memory_resource>
 
+#include "engine/core/detail/large_page_memory.h"
 #include "engine/core/handle.h"
 
 namespace engine {
@@ -28,7 +30,7 @@ constexpr bool kPooled = true;
 
 std::pmr::memory_resource& pools() {
     // Never destroyed: objects held by static caches are destroyed after other statics go.
-    static auto* pools = new std::pmr::unsynchronized_pool_resource();
+    static auto* pools = new std::pmr::unsynchronized_pool_resource(new detail::LargePageMemory());
     return *pools;
 }
 

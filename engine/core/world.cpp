@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/detail/object_prefetch.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -511,25 +512,22 @@ void World::runStarts() {
     }
 }
 
-void World::runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers,
-                    bool prefetchFixed) {
+void World::runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers, bool wholeAhead) {
     // Components added while the list is walked join at the next phase.
     const size_t n = list.size();
-    // With the components' own prefetch rounds, the walk asks further ahead: component
-    // i + near * (rounds + 1) is asked for, and its rounds run at i + near * rounds, ... i + near.
     constexpr size_t near = 4;
-    constexpr int rounds = Component::kPrefetchRounds;
-    const size_t far = prefetchFixed ? near * (rounds + 1) : 2 * near;
+    const size_t far = wholeAhead ? 4 * near : 2 * near;
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         // Thousands of units lie all over the heap: ask for the next ones' memory early.
         if (i + far < list.size()) __builtin_prefetch(list[i + far]);
-        if (prefetchFixed) {
-            for (int r = 0; r < rounds; ++r) {
-                const size_t at = i + near * static_cast<size_t>(rounds - r);
-                if (at >= list.size()) continue;
-                const Component* a = list[at];
-                if (r == 0) __builtin_prefetch(&a->object_->activeInHierarchy_);
-                if (a->hooks_ & HookPrefetchFixed) a->prefetchFixedUpdate(r);
+        if (wholeAhead) {
+            // The component's first line came in by now: all of it, and its object.
+            if (i + 2 * near < list.size()) {
+                const Component* a = list[i + 2 * near];
+                prefetchRange(a, size_t(a->hooks_ >> kHookLinesShift) * 64);
+                detail::prefetchActivity(*a->object_);
+                detail::prefetchPose(*a->object_);
+                detail::prefetchAttachCount(*a->object_);
             }
         } else if (i + near < list.size()) {
             __builtin_prefetch(&list[i + near]->object_->activeInHierarchy_);

@@ -205,10 +205,11 @@ private:
     void teardown(Object& o, std::vector<Component*>& dying);
     void runStarts();
     void runFixedSteps();
-    // Sleepers are skipped on the every-frame list only; the physics-step list runs the
-    // components' prefetch rounds.
+    // Sleepers are skipped on the every-frame list only. The physics-step list, where
+    // thousands of units do the most, asks further ahead for each whole component and the
+    // parts of its object that steps read.
     void runList(std::vector<Component*>& list, void (Component::*hook)(), bool skipSleepers = false,
-                 bool prefetchFixed = false);
+                 bool wholeAhead = false);
     void updatesSlept() { sleepersInUpdateList_ = true; }
     void rejoinUpdates(Component& c);
     void dropSleepersFromUpdates();

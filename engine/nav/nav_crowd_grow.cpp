@@ -1,6 +1,11 @@
-// Growing the crowd: DetourCrowd has a fixed number of slots, so a fuller battle moves
-// every agent into a larger crowd, keeping its slot number, position, velocity, path and
-// move target, so that nobody stops or turns when it happens.
+// Growing the crowd: DetourCrowd has a fixed number of slots, so a fuller battle makes a
+// larger crowd and adds every agent to it again, in slot order, so that each keeps its slot
+// number. The crowd gives an add the lowest free slot: an old slot that is free is held by a
+// stand-in until every agent is in.
+//
+// An agent that has not moved since it joined (a battle's start, when both armies join in
+// one go) is added from the place it joined from, exactly as it was. One that has moved is
+// added where it stands, and one on its way asks for its move target again.
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -10,36 +15,30 @@ namespace engine::nav {
 
 namespace {
 
-void carryOver(const dtCrowdAgent& from, dtCrowdAgent& to) {
-    to.state = from.state;
-    to.partial = from.partial;
-    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
-    to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
-    to.topologyOptTime = from.topologyOptTime;
-    to.desiredSpeed = from.desiredSpeed;
-    dtVcopy(to.npos, from.npos);
-    dtVcopy(to.disp, from.disp);
-    dtVcopy(to.dvel, from.dvel);
-    dtVcopy(to.nvel, from.nvel);
-    dtVcopy(to.vel, from.vel);
-    to.ncorners = from.ncorners;
-    for (int i = 0; i < from.ncorners; ++i) {
-        dtVcopy(&to.cornerVerts[i * 3], &from.cornerVerts[i * 3]);
-        to.cornerFlags[i] = from.cornerFlags[i];
-        to.cornerPolys[i] = from.cornerPolys[i];
+bool samePlace(const float* a, const Vec3& b) { return a[0] == b.x && a[1] == b.y && a[2] == b.z; }
+
+// The old agent's move target, asked of the new crowd.
+void askTargetAgain(dtCrowd& crowd, int index, const dtCrowdAgent& old) {
+    switch (old.targetState) {
+        case DT_CROWDAGENT_TARGET_NONE: break;
+        case DT_CROWDAGENT_TARGET_VELOCITY: crowd.requestMoveVelocity(index, old.targetPos); break;
+        default:
+            if (old.targetRef) crowd.requestMoveTarget(index, old.targetRef, old.targetPos);
+            break;
     }
-    // A search under way belonged to the old crowd's queue: it is asked again.
-    to.targetState = from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH
-                         ? static_cast<unsigned char>(DT_CROWDAGENT_TARGET_REQUESTING)
-                         : from.targetState;
-    to.targetRef = from.targetRef;
-    dtVcopy(to.targetPos, from.targetPos);
-    to.targetPathqRef = DT_PATHQ_INVALID;
-    to.targetReplan = from.targetReplan;
-    to.targetReplanTime = from.targetReplanTime;
 }
 
 }  // namespace
+
+int NavigationSystem::Impl::addToCrowd(const Vec3& from, const dtCrowdAgentParams& params) {
+    float f[3];
+    toFloats(from, f);
+    const int idx = crowd->addAgent(f, &params);
+    if (idx < 0) return idx;
+    addedFrom[size_t(idx)] = from;
+    addedAt[size_t(idx)] = toVec(crowd->getAgent(idx)->npos);
+    return idx;
+}
 
 bool NavigationSystem::Impl::growCrowd() {
     if (!crowd || capacity >= kCrowdCapacityLimit) return false;
@@ -51,28 +50,31 @@ bool NavigationSystem::Impl::growCrowd() {
     }
     for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
         next->setObstacleAvoidanceParams(i, crowd->getObstacleAvoidanceParams(i));
-    // The new crowd hands out its slots in order: a free old slot is held by a stand-in
-    // until every agent is in, so each agent gets its old number.
+    std::unique_ptr<dtCrowd, CrowdDeleter> old = std::move(crowd);
+    crowd = std::move(next);
+    const std::vector<Vec3> oldFrom = std::move(addedFrom), oldAt = std::move(addedAt);
+    addedFrom.assign(size_t(bigger), Vec3(0));
+    addedAt.assign(size_t(bigger), Vec3(0));
     std::vector<int> standIns;
-    CrowdSlots nextSlots;
     for (int i = 0; i < capacity; ++i) {
-        const dtCrowdAgent* old = crowd->getAgent(i);
-        dtCrowdAgentParams params = old->active ? old->params : crowd->getAgent(0)->params;
-        const int idx = nextSlots.add(*next, old->npos, params);
+        const dtCrowdAgent& was = *old->getAgent(i);
+        const bool unmoved = was.active && samePlace(was.npos, oldAt[size_t(i)]);
+        const int idx = addToCrowd(unmoved ? oldFrom[size_t(i)] : toVec(was.npos), was.params);
         if (idx != i) {
             log::error(fmt::format("Walkable mesh: the crowd could not grow to {} agents", bigger));
+            crowd = std::move(old);
+            addedFrom = oldFrom;
+            addedAt = oldAt;
             return false;
         }
-        if (old->active)
-            carryOver(*old, *next->getEditableAgent(i));
+        if (was.active)
+            askTargetAgain(*crowd, i, was);
         else
             standIns.push_back(i);
     }
-    for (int i : standIns) nextSlots.remove(*next, i);
-    crowd = std::move(next);
-    slots = nextSlots;
+    for (int i : standIns) crowd->removeAgent(i);
     capacity = bigger;
-    heldAt.resize(bigger, Vec3(0));
+    heldAt.resize(size_t(bigger), Vec3(0));
     stats.crowdCapacity = bigger;
     log::info(fmt::format("Walkable mesh: the crowd grew to {} agents", bigger));
     return true;

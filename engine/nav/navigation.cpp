@@ -5,10 +5,18 @@
 #include "engine/nav/nav_gather.h"
 #include "engine/nav/detail/nav_system_state.h"
 #include "engine/core/debug_draw.h"
+#include "engine/core/detail/large_page_memory.h"
 
 namespace engine::nav {
 
 NavigationSystem::NavigationSystem(World& world, NavSettings settings) : world_(world), impl_(std::make_unique<Impl>()) {
+    // Detour's mesh and crowd in large pages, from the first system on.
+    static const bool largePages = [] {
+        dtAllocSetCustom([](size_t bytes, dtAllocHint) { return engine::detail::largePageMalloc(bytes); },
+                         engine::detail::largePageFree);
+        return true;
+    }();
+    (void)largePages;
     impl_->settings = settings;
     world_.addSystem(this);
     // Agents enabled before the system existed join it now.
@@ -39,6 +47,8 @@ void NavigationSystem::clear() {
     impl_->query.reset();
     impl_->mesh.reset();
     impl_->heldAt.clear();
+    impl_->addedFrom.clear();
+    impl_->addedAt.clear();
     impl_->stats.polygons = 0;
     impl_->stats.tiles = 0;
     impl_->stats.agentsOnMesh = 0;
@@ -101,10 +111,11 @@ bool NavigationSystem::rebuild() {
     m.mesh = std::move(mesh);
     m.query = std::move(query);
     m.crowd = std::move(crowd);
-    m.slots.reset();
     m.capacity = maxAgents;
     m.stats.crowdCapacity = maxAgents;
     m.heldAt.assign(maxAgents, Vec3(0));
+    m.addedFrom.assign(maxAgents, Vec3(0));
+    m.addedAt.assign(maxAgents, Vec3(0));
     m.stats.polygons = report.polygons;
     m.stats.tiles = report.tiles;
     m.stats.bakeMilliseconds = millisecondsSince(t0);
@@ -170,11 +181,9 @@ bool NavigationSystem::join(NavMeshAgent& a) {
     }
     dtCrowdAgentParams p{};
     m.fillParams(a, false, a.speed, p);
-    float f[3];
-    toFloats(onMesh, f);
-    int idx = m.slots.add(*m.crowd, f, p);
+    int idx = m.addToCrowd(onMesh, p);
     // A battle larger than the crowd makes the crowd larger.
-    if (idx < 0 && m.growCrowd()) idx = m.slots.add(*m.crowd, f, p);
+    if (idx < 0 && m.growCrowd()) idx = m.addToCrowd(onMesh, p);
     if (idx < 0) {
         if (!a.joinTried_) m.stats.refusedAgents++;
         if (!a.joinTried_)
@@ -198,7 +207,7 @@ bool NavigationSystem::join(NavMeshAgent& a) {
 void NavigationSystem::leave(NavMeshAgent& a) {
     Impl& m = *impl_;
     if (a.crowdIndex_ < 0) return;
-    if (m.crowd) m.slots.remove(*m.crowd, a.crowdIndex_);
+    if (m.crowd) m.crowd->removeAgent(a.crowdIndex_);
     m.setCrowdIndex(a, -1);
     m.stats.agentsOnMesh--;
 }

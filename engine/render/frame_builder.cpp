@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
-#include "engine/core/prefetch.h"
+#include "engine/core/detail/object_prefetch.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/cull_math.h"
@@ -157,12 +157,12 @@ bool passedOver(ReachOfParts& reachOf, const RendererTable& table, size_t first,
 // object's is made from) as each comes in; for every entry, passed over or not, so that what
 // follows a run passed over is in by its turn.
 [[gnu::always_inline]] inline void FrameBuilder::askAhead(const Object* const* objects, size_t count, size_t i) {
-    if (i + kRendererFetchAhead < count) objects[i + kRendererFetchAhead]->prefetchWorldMatrix();
+    if (i + kRendererFetchAhead < count) engine::detail::prefetchWorldMatrix(*objects[i + kRendererFetchAhead]);
     if (i + kRendererParentAhead < count)
-        if (const Object* p = objects[i + kRendererParentAhead]->parent()) p->prefetchWorldMatrix();
+        if (const Object* p = objects[i + kRendererParentAhead]->parent()) engine::detail::prefetchWorldMatrix(*p);
     if (i + kGrandparentAhead < count)
         if (const Object* p = objects[i + kGrandparentAhead]->parent())
-            if (const Object* g = p->parent()) g->prefetchWorldMatrix();
+            if (const Object* g = p->parent()) engine::detail::prefetchWorldMatrix(*g);
 }
 
 void FrameBuilder::addRenderers(const RendererTable& table, const Frustum& frustum, bool shadows, const Vec3& casterLo,

@@ -60,11 +60,6 @@ public:
     void onEnable() override;
     void onDisable() override;
     static void reflect(TypeBuilder<Slider>& t);
-    // The lines setting the value reads: a crowd's health bars are set every step.
-    [[gnu::always_inline]] void prefetchValue() const {
-        __builtin_prefetch(static_cast<const Component*>(this));
-        __builtin_prefetch(&min_);
-    }
 
 private:
     float clampValue(float v) const;

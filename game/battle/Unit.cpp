@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -43,11 +42,6 @@ bool Unit::hasArcher() const { return archer_.get(object()) != nullptr; }
 
 void Unit::setTarget(Object* target) {
     currentTarget = target;
-    if (target) {
-        // The chase later in this step reads both; they load while the ally count is made.
-        engine::HandlePool::prefetch(currentTarget.id());
-        target->prefetchPose();
-    }
     countOnTarget(true, target);  // the target just found: no need to look its handle up
 }
 
@@ -148,38 +142,6 @@ void Unit::landAfterKnock() {
     body->setVelocity(Vec3(0));
     body->setKinematic(true);
     airborne_ = 0;
-}
-
-void Unit::prefetchFixedUpdate(int round) const {
-    // The unit itself and its object; then its body's, dust's, animator's, agent's, sound's
-    // and target's handle slots, and a hurt unit's health bar's (kept up to date every step);
-    // then what those name (just the lines a step reads); then the object of a dust about to
-    // start.
-    if (round == 0) {
-        engine::prefetchRange(this, sizeof(*this));
-        object().prefetchPose();
-        object().prefetchAttachCount();  // most units have no body until a blow throws them
-    } else if (round == 1) {
-        for (const engine::HandlePool::Id id :
-             {body_.id(), dustEffect.id(), animator.id(), agent.id(), source.id(), currentTarget.id()})
-            engine::HandlePool::prefetch(id);
-        if (lives != startLives)
-            for (const engine::HandlePool::Id id : {health.id(), healthbar.id(), barSlider_.id()})
-                engine::HandlePool::prefetch(id);
-    } else if (round == 2) {
-        if (lives != startLives) {
-            if (const Object* h = health.get()) h->prefetchActivity();
-            if (const auto* s = barSlider_.peek()) s->prefetchValue();
-        }
-        if (const auto* b = body_.peek()) __builtin_prefetch(b);  // its kinematic flag is in the first line
-        if (const auto* d = dustEffect.get()) engine::prefetchRange(d, sizeof(*d));
-        if (const auto* a = animator.get()) a->prefetchFrameState();
-        if (const auto* a = agent.get()) engine::prefetchRange(a, sizeof(*a));
-        if (const auto* s = source.get()) __builtin_prefetch(s);  // stopping it reads its handle
-        if (const Object* t = currentTarget.get()) t->prefetchPose();
-    } else if (const auto* d = dustEffect.get(); d && !d->isPlaying()) {
-        d->object().prefetchActivity();  // starting the dust asks for its world
-    }
 }
 
 void Unit::fixedUpdate() {

@@ -68,7 +68,6 @@ public:
 
     void start() override;
     void fixedUpdate() override;
-    void prefetchFixedUpdate(int round) const override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

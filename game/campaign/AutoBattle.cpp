@@ -6,7 +6,6 @@
 
 #include "engine/content/content.h"
 #include "engine/content/json.h"
-#include "engine/core/large_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
@@ -211,7 +210,6 @@ void AutoBattle::startBattle() {
     }
     startTime_ = engine::gameClock().time;
     startFrame_ = static_cast<long>(engine::gameClock().frameCount);
-    engine::gatherIntoLargePagesAndSay("as the battle starts");
 }
 
 void AutoBattle::update() {

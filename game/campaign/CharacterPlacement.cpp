@@ -128,7 +128,6 @@ void CharacterPlacement::awake() {
 void CharacterPlacement::onDestroy() { RewardPayers::drop(world(), this); }
 
 void CharacterPlacement::update() {
-    largePages_.sayWhenDone();
     if (stopped_) return;
     battleUpdate();
     placementUpdate();

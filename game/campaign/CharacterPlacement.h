@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/large_pages.h"
 #include "engine/core/world_instance.h"
 #include "game/campaign/BattleHistory.h"
 #include "game/data/LevelData.h"
@@ -116,8 +115,6 @@ private:
     bool rowSelected() const override { return selectedTroop() != nullptr; }
     engine::Color selectedTileColor(const engine::Vec3& p);
     bool stopped_ = false;  // refused at creation: the scene is not wired or the level is past the table
-    // The armies' memory moved into large pages once the battle starts, while it plays on.
-    engine::BackgroundLargePageGather largePages_;
 };
 
 }  // namespace Vexhold

@@ -42,8 +42,6 @@ void CharacterPlacement::startBattle() {
     if (Object* b = border.get()) world().destroy(*b);
     battleHistory.clear();
     battleHistory.sample(strength(world(), "Knight"), strength(world(), "Enemy"));
-    // Both armies stand: their memory is all there for the fight to walk over.
-    largePages_.start("as the battle starts");
 }
 
 void CharacterPlacement::Ek_Switch_Camera_When_Battle(bool _isBattle) {

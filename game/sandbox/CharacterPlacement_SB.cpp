@@ -56,7 +56,6 @@ void CharacterPlacement_SB::start() {
 void CharacterPlacement_SB::onDestroy() { RewardPayers::drop(world(), this); }
 
 void CharacterPlacement_SB::update() {
-    largePages_.sayWhenDone();
     Ek_OnUpdate_battleIndicator_Image_Fill();
     if (!placement::placementFrameStart(*this, "x")) return;
     Ek_OnUpdate_Click_To_PlaceUnit();

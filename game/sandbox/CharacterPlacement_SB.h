@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/large_pages.h"
 #include "engine/core/world_instance.h"
 #include "game/data/LevelData.h"
 #include "game/placement/PlacementController.h"
@@ -82,8 +81,6 @@ public:
 
 private:
     void showCoins();
-    // The armies' memory moved into large pages once the battle starts, while it plays on.
-    engine::BackgroundLargePageGather largePages_;
 };
 
 }  // namespace Vexhold

@@ -27,7 +27,6 @@ void CharacterPlacement_SB::startBattle() {
     // The preview has no place on a running battlefield.
     if (Object* p = currentDemoCharacter.get()) world().destroy(*p);
     currentDemoCharacter = {};
-    largePages_.start("as the battle starts");
 }
 
 void CharacterPlacement_SB::Ek_Switch_Camera_When_Battle(bool _isBattle) {

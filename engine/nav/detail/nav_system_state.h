@@ -16,8 +16,7 @@
 
 #include "engine/core/elapsed.h"
 #include "engine/core/object.h"
-#include "engine/core/prefetch.h"
-#include "engine/nav/detail/crowd_slots.h"
+#include "engine/core/detail/object_prefetch.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_agent_list.h"
 #include "engine/nav/nav_bake.h"
@@ -78,10 +77,11 @@ struct NavigationSystem::Impl {
     NavMeshPtr mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
-    CrowdSlots slots;  // how the crowd's agents join and leave it
     dtQueryFilter filter;
     AgentList agents;                   // every enabled agent, on the mesh or not
     std::vector<Vec3> heldAt;           // per crowd slot: where a stopped agent holds
+    // Per crowd slot: the place its agent was added from, and where the crowd put it.
+    std::vector<Vec3> addedFrom, addedAt;
     NavStats stats;
     int capacity = 0;  // agents the crowd has room for
     int walkingNow = 0, walkingLastFrame = 0;  // agents on their way somewhere
@@ -115,7 +115,7 @@ struct NavigationSystem::Impl {
         const size_t k = i + kPrefetchAhead;
         prefetchRange(agents[k], 128);  // the two lines the walk reads (see NavMeshAgent's alignment)
         const AgentWalkState& w = agents.state(k);
-        w.object->prefetchPose();
+        engine::detail::prefetchPose(*w.object);
         if (w.crowdIndex < 0) return;
         const dtCrowdAgent* ag = crowd->getAgent(w.crowdIndex);
         prefetchRange(ag, offsetof(dtCrowdAgent, boundary));
@@ -127,8 +127,8 @@ struct NavigationSystem::Impl {
         if (i + kPrefetchAhead >= agents.size()) return;
         const AgentWalkState& w = agents.state(i + kPrefetchAhead);
         if (w.crowdIndex < 0) return;
-        w.object->prefetchActivity();  // setting a root's position tells its world
-        w.object->prefetchPose();
+        engine::detail::prefetchActivity(*w.object);  // setting a root's position tells its world
+        engine::detail::prefetchPose(*w.object);
         const dtCrowdAgent* ag = crowd->getAgent(w.crowdIndex);
         __builtin_prefetch(&ag->state);
         prefetchRange(&ag->npos, offsetof(dtCrowdAgent, params) - offsetof(dtCrowdAgent, npos));
@@ -178,8 +178,10 @@ struct NavigationSystem::Impl {
     }
 
     // The per-frame steps (nav_crowd_step.cpp).
-    // Moves every agent into a crowd twice as large (up to the limit), each in its own
-    // slot and on its own course. False when the crowd cannot grow.
+    // An agent into the crowd's lowest free slot, from `from`; -1 when the crowd is full.
+    int addToCrowd(const Vec3& from, const dtCrowdAgentParams& params);
+    // Adds every agent again to a crowd twice as large (up to the limit), each in its own
+    // slot. False when the crowd cannot grow.
     bool growCrowd();
     void requestPath(NavMeshAgent& a, const Vec3& p);
     // Slides the end of a walking agent's path to `p` along the mesh; false when that

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/clock.h"
 #include "engine/core/debug_draw.h"
+#include "engine/core/detail/large_page_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -37,6 +40,14 @@ float dampingFor(float drag) {
 }
 
 }  // namespace
+
+bool bulletsOwnCollision() {
+    static const bool own = [] {
+        const char* v = std::getenv("VEXHOLD_BULLET_COLLISION");
+        return v && *v && std::string_view(v) != "0";
+    }();
+    return own;
+}
 
 RigidSettings settingsOf(const Rigidbody& r) {
     return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.freezeRotation};
@@ -117,14 +128,27 @@ struct Scenes {
 const std::vector<BulletScene*>& BulletScene::of(World& world) { return world.local<Scenes>().list; }
 
 BulletScene::BulletScene(World& world) : world_(world) {
+    // Bullet's bodies, shapes and contacts in large pages, from the first scene on.
+    static const bool largePages = [] {
+        btAlignedAllocSetCustom([](size_t bytes) { return engine::detail::largePageMalloc(bytes); },
+                                engine::detail::largePageFree);
+        return true;
+    }();
+    (void)largePages;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
-    capsuleBox_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    boxCapsule_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
-    boxCapsule_->m_swapped = true;
-    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox_.get());
-    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule_.get());
-    broadphase_ = std::make_unique<GridBroadphase>(&Filter::inert);
+    if (bulletsOwnCollision()) {
+        broadphase_ = std::make_unique<btDbvtBroadphase>();
+    } else {
+        capsuleBox_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
+        boxCapsule_ = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>();
+        boxCapsule_->m_swapped = true;
+        dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, capsuleBox_.get());
+        dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, boxCapsule_.get());
+        auto grid = std::make_unique<GridBroadphase>(&Filter::inert);
+        grid_ = grid.get();
+        broadphase_ = std::move(grid);
+    }
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
@@ -134,7 +158,7 @@ BulletScene::BulletScene(World& world) : world_(world) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // The filter's layer rule, carried by the proxies. A change of an entry's layer, or of the
     // world's matrix, makes the proxies again (refilter, refilterAll).
-    broadphase_->setClassesOf([&layers = filter_->layers](const btBroadphaseProxy& p) {
+    if (grid_) grid_->setClassesOf([&layers = filter_->layers](const btBroadphaseProxy& p) {
         const Record* r = recordOf(static_cast<const btCollisionObject*>(p.m_clientObject));
         GridBroadphase::Classes c;
         if (!r || !r->entry) return c;
@@ -550,7 +574,7 @@ void BulletScene::placeStatics(Entry& e, const btTransform& pose) {
             r->offsetTurns ? pose * r->offset : btTransform(pose.getBasis(), pose(r->offset.getOrigin()));
         r->object->setWorldTransform(t);
         r->object->setInterpolationWorldTransform(t);
-        if (r->loneCapsule) {
+        if (r->loneCapsule && grid_) {
             btVector3 lo, hi;
             capsuleWorldBounds(t, r->capsuleHalf, lo, hi);
             broadphase_->setAabb(r->object->getBroadphaseHandle(), lo, hi, dispatcher_.get());

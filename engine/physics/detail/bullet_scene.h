@@ -64,6 +64,12 @@ struct RigidSettings {
 };
 RigidSettings settingsOf(const Rigidbody& r);
 
+// VEXHOLD_BULLET_COLLISION=1 in the environment: scenes made from then on find pairs with
+// Bullet's own broadphase (btDbvtBroadphase), capsules on boxes with its own convex test, and
+// a crowd's characters' bounds with its own calls. Battles then go another way; it is there
+// to weigh our broadphase and capsule code against Bullet's (bench_battle_headless).
+bool bulletsOwnCollision();
+
 // Everything one scene object has in the physics world. What every step reads comes first
 // (see kEntryHotBytes); what only a build reads after it.
 struct Entry {
@@ -190,7 +196,8 @@ private:
     std::unique_ptr<btCollisionAlgorithmCreateFunc> capsuleBox_, boxCapsule_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;
-    std::unique_ptr<GridBroadphase> broadphase_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    GridBroadphase* grid_ = nullptr;  // broadphase_, unless Bullet's own collision runs
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<Filter> filter_;

@@ -7,7 +7,7 @@
 
 #include <LinearMath/btAabbUtil2.h>
 
-#include "engine/core/prefetch.h"
+#include "engine/core/detail/prefetch.h"
 #include "engine/core/saturating_cast.h"
 #include "engine/physics/detail/ray_walk.h"
 

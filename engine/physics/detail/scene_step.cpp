@@ -5,7 +5,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "engine/core/prefetch.h"
+#include "engine/core/detail/object_prefetch.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_math.h"
@@ -69,8 +69,8 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
         case 0: prefetchRange(&e, kEntryHotBytes); break;
         case 1:
             // The object's layer, then its pose, parent, scale, pose version and matrix.
-            e.object->prefetchActivity();
-            e.object->prefetchWorldMatrix();
+            engine::detail::prefetchActivity(*e.object);
+            engine::detail::prefetchWorldMatrix(*e.object);
             if (e.body) __builtin_prefetch(e.body->object.get());
             __builtin_prefetch(e.statics.data());
             break;
@@ -90,7 +90,7 @@ void BulletScene::prefetchEntry(size_t i, int stage) const {
             const btCollisionObject* o = r.object.get();
             // A lone capsule's bounds need nothing of its shape.
             if (!r.loneCapsule) __builtin_prefetch(o->getCollisionShape());
-            if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) GridBroadphase::prefetch(p);
+            if (const btBroadphaseProxy* p = o->getBroadphaseHandle(); p && grid_) GridBroadphase::prefetch(p);
         }
     }
 }
