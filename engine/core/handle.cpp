@@ -1,5 +1,8 @@
 #include "engine/core/handle.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
 
 namespace {
@@ -28,12 +31,19 @@ HandlePool::Id HandlePool::acquire(Tracked* t) {
         index = fl.back();
         fl.pop_back();
     } else {
+        if (s.size() >= kMaxSlots) {
+            std::fprintf(stderr, "vexhold: more than %u scene objects and components at once\n", kMaxSlots - 1);
+            std::abort();
+        }
         index = static_cast<uint32_t>(s.size());
         s.push_back({});
     }
     s[index].ptr = t;
     ++live();
-    return {index, s[index].generation};
+    Id id;
+    id.index = index;
+    id.generation = s[index].generation;
+    return id;
 }
 
 void HandlePool::release(Id id) {

@@ -1,6 +1,6 @@
 #pragma once
-// Weak handles to scene objects and components: {index, generation, world} triples passed
-// by value. A handle reads as empty once the thing it names has been destroyed, so game
+// Weak handles to scene objects and components: {index, world, generation} in 64 bits,
+// passed by value. A handle reads as empty once the thing it names has been destroyed, so game
 // code keeps handles, never raw pointers, across frames. Each names the World its target
 // belongs to, so handles of two worlds in one process never stand for each other.
 #include <compare>
@@ -15,9 +15,11 @@ namespace engine {
 class Tracked;
 class World;
 
-// The number of a World: given once per process, never to another world (0: none, for
-// things built off-line such as templates).
+// The number of a World, 1 to kMaxWorlds (0: none, for things built off-line such as
+// templates). A number comes back only after its world has gone, and then only on ids of
+// fresh slot generations: every object of a world goes with it.
 using WorldNumber = uint32_t;
+inline constexpr WorldNumber kMaxWorlds = 255;
 // The World numbered `n` while it exists, else null (defined with World).
 World* worldNumbered(WorldNumber n);
 
@@ -27,12 +29,15 @@ struct ObjectPrefetch;
 
 class HandlePool {
 public:
+    // 16 million slots at once, far beyond the largest battle; eight bytes, so that the
+    // handles in thousands of units cost no more memory than bare slot numbers would.
+    static constexpr uint32_t kMaxSlots = 1u << 24;
     struct Id {
-        uint32_t index = 0;
+        uint32_t index : 24 = 0;
+        WorldNumber world : 8 = 0;
         // Grows each time the slot is freed; 32 bits, so one slot reused every step of a
         // battle runs for years before it comes round.
         uint32_t generation = 0;
-        WorldNumber world = 0;
         // Equal ids name the same thing: one taken before its target joined a world equals
         // one taken after.
         bool operator==(const Id& o) const { return index == o.index && generation == o.generation; }
@@ -47,12 +52,11 @@ public:
         // still names it once it joined a world.
         return s.world == id.world || id.world == 0 ? s.ptr : nullptr;
     }
-    // The world of the thing `id` names: the id's own, else, for one taken off-line, the
-    // world its target has joined since (0 when none or gone).
+    // The world of the thing `id` names while it lives (for an id taken off-line, the world
+    // its target has joined since); 0 when it is gone or in none.
     static WorldNumber worldOf(Id id) {
-        if (id.world != 0 || id.index == 0 || !table_ || id.index >= table_->size()) return id.world;
-        const Slot& s = (*table_)[id.index];
-        return s.generation == id.generation ? s.world : 0;
+        const Tracked* t = lookup(id);
+        return t ? (*table_)[id.index].world : 0;
     }
     static size_t liveCount();
     // One more than the highest index handed out so far: tables by handle index sized to it
@@ -127,8 +131,8 @@ public:
     bool empty() const { return get() == nullptr; }
     void reset() { id_ = {}; }
     HandlePool::Id id() const { return id_; }
-    // The number of the World the target belongs to (kept after the target is gone; 0 for
-    // the empty handle and one naming something off-line), and that World while it exists.
+    // The number of the World the target belongs to, and that World; 0 and null once the
+    // target is gone (so with its world) and for one off-line.
     WorldNumber worldNumber() const { return HandlePool::worldOf(id_); }
     World* world() const { return worldNumbered(worldNumber()); }
 

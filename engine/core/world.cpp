@@ -21,9 +21,15 @@ Worlds& worlds() {
     static Worlds w;
     return w;
 }
+// The number after the last one given that no living world has: a gone world's number
+// comes back as late as it can.
 WorldNumber nextWorldNumber() {
-    static WorldNumber next = 0;
-    return ++next;
+    static WorldNumber last = 0;
+    for (WorldNumber tried = 0; tried < kMaxWorlds; ++tried) {
+        last = last % kMaxWorlds + 1;
+        if (!worldNumbered(last)) return last;
+    }
+    throw std::logic_error("engine::World: more worlds at once than handles can tell apart");
 }
 bool isAlive(const World* w) {
     const auto& a = worlds().alive;

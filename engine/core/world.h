@@ -48,8 +48,8 @@ public:
     static World& current();
     static World* currentOrNull();
 
-    // This world's number, which no other world of the process ever gets: the handles of
-    // its objects and components carry it (see Handle::world()).
+    // This world's number, which no other living world has: the handles of its objects
+    // and components carry it (see Handle::world()).
     WorldNumber number() const { return number_; }
 
     // State of type T that belongs to this world alone (the enabled renderers, cameras,

@@ -374,19 +374,28 @@ TEST_F(TwoWorlds, AHandleOfAGoneWorldStaysEmptyWhenANewWorldTakesItsPlace) {
     w.reset();
     EXPECT_FALSE(old);
     EXPECT_EQ(old.world(), nullptr);
+    EXPECT_EQ(old.worldNumber(), 0u);
     EXPECT_EQ(worldNumbered(goneNumber), nullptr);
-    EXPECT_EQ(old.worldNumber(), goneNumber);  // still tells which world it was
 
-    // The next world comes in the same memory and its first object in the freed slot.
-    w.emplace();
-    ASSERT_EQ(&*w, address);
-    Object& fresh = w->createObject("Fresh");
-    ASSERT_EQ(fresh.handleId().index, old.id().index);
-    EXPECT_NE(w->number(), goneNumber);
-    EXPECT_FALSE(old);
-    EXPECT_EQ(old.get(), nullptr);
-    EXPECT_EQ(old.world(), nullptr);
-    EXPECT_EQ(Handle<Object>(fresh).world(), &*w);
+    // The next worlds come in the same memory, each with its first object in the freed
+    // slot; a gone world's number comes back last, after every other free one.
+    bool numberCameBack = false;
+    for (WorldNumber n = 0; n < kMaxWorlds && !numberCameBack; ++n) {
+        w.emplace();
+        ASSERT_EQ(&*w, address);
+        Object& fresh = w->createObject("Fresh");
+        ASSERT_EQ(uint32_t{fresh.handleId().index}, uint32_t{old.id().index});
+        numberCameBack = w->number() == goneNumber;
+        EXPECT_EQ(numberCameBack, n == kMaxWorlds - 2) << "world " << n << " after the gone one";
+        SCOPED_TRACE(testing::Message() << "world number " << w->number());
+        EXPECT_FALSE(old);
+        EXPECT_EQ(old.get(), nullptr);
+        EXPECT_EQ(old.world(), nullptr);
+        EXPECT_EQ(Handle<Object>(fresh).world(), &*w);
+        EXPECT_NE(w->number(), other.number());
+        w.reset();
+    }
+    EXPECT_TRUE(numberCameBack);
     EXPECT_EQ(stays.world(), &other);
     EXPECT_TRUE(stays);
 }

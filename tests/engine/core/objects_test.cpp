@@ -266,7 +266,7 @@ TEST_F(Objects, HandlesTakenOffLineNameTheirTargetInTheWorldThatAdoptsIt) {
     Part& comp = part.addComponent<Part>();
     const Handle<Object> rootBefore(*root), partBefore(part);
     const Handle<Component> compBefore(comp);
-    for (const HandlePool::Id id : {rootBefore.id(), partBefore.id(), compBefore.id()}) EXPECT_EQ(id.world, 0u);
+    for (const HandlePool::Id id : {rootBefore.id(), partBefore.id(), compBefore.id()}) EXPECT_EQ(WorldNumber{id.world}, 0u);
     EXPECT_EQ(rootBefore.world(), nullptr);
 
     world.adopt(std::move(root));
@@ -288,10 +288,12 @@ TEST_F(Objects, HandlesTakenOffLineNameTheirTargetInTheWorldThatAdoptsIt) {
         EXPECT_EQ(target->worldNumber(), world.number());
         EXPECT_EQ(HandlePool::worldOf(id), world.number());
         // The id taken now carries the world and still names the same thing.
-        EXPECT_EQ(target->handleId().world, world.number());
+        EXPECT_EQ(WorldNumber{target->handleId().world}, world.number());
         EXPECT_EQ(target->handleId(), id);
         // The same slot and generation under another world's number names nothing.
-        EXPECT_EQ(HandlePool::lookup({id.index, id.generation, world.number() + 1}), nullptr);
+        HandlePool::Id forged = id;
+        forged.world = world.number() % kMaxWorlds + 1;
+        EXPECT_EQ(HandlePool::lookup(forged), nullptr);
     }
     EXPECT_EQ(partBefore.world(), &world);
     EXPECT_EQ(Handle<Object>(part), partBefore);
