@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh play
+# The C library's heap in large pages too, where it knows how (the objects' pools take theirs
+# themselves): a battle's steps walk the bodies, crowd agents and lists kept there.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build-play/vexhold "$@"
 else

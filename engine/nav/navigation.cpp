@@ -5,18 +5,10 @@
 #include "engine/nav/nav_gather.h"
 #include "engine/nav/detail/nav_system_state.h"
 #include "engine/core/debug_draw.h"
-#include "engine/core/detail/large_page_memory.h"
 
 namespace engine::nav {
 
 NavigationSystem::NavigationSystem(World& world, NavSettings settings) : world_(world), impl_(std::make_unique<Impl>()) {
-    // Detour's mesh and crowd in large pages, from the first system on.
-    static const bool largePages = [] {
-        dtAllocSetCustom([](size_t bytes, dtAllocHint) { return engine::detail::largePageMalloc(bytes); },
-                         engine::detail::largePageFree);
-        return true;
-    }();
-    (void)largePages;
     impl_->settings = settings;
     world_.addSystem(this);
     // Agents enabled before the system existed join it now.

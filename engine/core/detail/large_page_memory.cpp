@@ -1,8 +1,6 @@
 #include "engine/core/detail/large_page_memory.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdlib>
 #include <cstdint>
 #include <new>
 
@@ -68,21 +66,9 @@ void LargePageMemory::unmap(void* p, size_t bytes) {
 
 #endif
 
-bool LargePageMemory::holds(const void* p) const {
-    const auto* c = static_cast<const char*>(p);
-    for (const std::vector<Run>* list : {&runs_, &own_})
-        for (const Run& r : *list)
-            if (c >= r.begin && c < r.begin + r.bytes) return true;
-    return false;
-}
-
 void* LargePageMemory::do_allocate(size_t bytes, size_t alignment) {
     bytes = std::max<size_t>(bytes, 1);
-    if (bytes >= kOwnRunBytes || alignment > kLargePage) {
-        void* p = map(wholeRuns(bytes));
-        own_.push_back({static_cast<char*>(p), wholeRuns(bytes)});
-        return p;
-    }
+    if (bytes >= kOwnRunBytes || alignment > kLargePage) return map(wholeRuns(bytes));
     for (size_t i = 0; i < free_.size(); ++i)
         if (free_[i].bytes == bytes && free_[i].alignment == alignment) {
             void* p = free_[i].p;
@@ -105,58 +91,8 @@ void* LargePageMemory::do_allocate(size_t bytes, size_t alignment) {
 
 void LargePageMemory::do_deallocate(void* p, size_t bytes, size_t alignment) {
     bytes = std::max<size_t>(bytes, 1);
-    if (bytes >= kOwnRunBytes || alignment > kLargePage) {
-        std::erase_if(own_, [p](const Run& r) { return r.begin == p; });
-        return unmap(p, wholeRuns(bytes));
-    }
+    if (bytes >= kOwnRunBytes || alignment > kLargePage) return unmap(p, wholeRuns(bytes));
     free_.push_back({bytes, alignment, p});
-}
-
-namespace {
-
-// Each block starts with its size, on the C library's alignment.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-struct Heap {
-    LargePageMemory memory;
-    std::pmr::unsynchronized_pool_resource pools{std::pmr::pool_options{0, kOwnRunBytes}, &memory};
-};
-
-Heap& heap() {
-    // Never destroyed: the libraries free what they hold as the other statics go.
-    static auto* h = new Heap();
-    return *h;
-}
-
-}  // namespace
-
-// gcc names the address sanitizer with a macro, clang as a feature. Under it the libraries
-// keep the ordinary heap, so that a use after freeing is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define LARGE_PAGES_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LARGE_PAGES_UNDER_ASAN 1
-#endif
-#endif
-
-void* largePageMalloc(size_t bytes) {
-#if defined(LARGE_PAGES_UNDER_ASAN)
-    return std::malloc(bytes);
-#endif
-    // Sizes in whole headers: the pools keep the alignment only of blocks that are multiples of it.
-    const size_t total = (bytes + 2 * kHeader - 1) / kHeader * kHeader;
-    auto* block = static_cast<char*>(heap().pools.allocate(total, kHeader));
-    *reinterpret_cast<size_t*>(block) = total;
-    return block + kHeader;
-}
-
-void largePageFree(void* p) {
-    if (!p) return;
-    char* block = static_cast<char*>(p) - kHeader;
-    Heap& h = heap();
-    if (!h.memory.holds(p)) return std::free(p);
-    h.pools.deallocate(block, *reinterpret_cast<size_t*>(block), kHeader);
 }
 
 }  // namespace engine::detail

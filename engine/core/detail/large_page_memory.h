@@ -23,8 +23,6 @@ public:
     bool largePagesAsked() const { return asked_; }
     // Bytes mapped so far, in whole runs.
     size_t mappedBytes() const { return mapped_; }
-    // Whether `p` lies in memory mapped here.
-    bool holds(const void* p) const;
 
     static constexpr size_t kLargePage = size_t{2} << 20;
 
@@ -42,7 +40,6 @@ private:
         size_t bytes;
     };
     std::vector<Run> runs_;      // shared runs, carved in order
-    std::vector<Run> own_;       // blocks with runs of their own
     char* next_ = nullptr;       // the first free byte of the last shared run
     char* end_ = nullptr;
     // Given back blocks of the shared runs, by size: taken again by the next of their size.
@@ -54,12 +51,5 @@ private:
     size_t mapped_ = 0;
     bool asked_ = false;
 };
-
-// A heap for the libraries the engine wraps (Bullet's bodies and shapes, Detour's mesh and
-// crowd), in large pages: a battle's steps walk their memory as much as the objects'. Blocks
-// not from here (taken before the library was pointed here) go back to the C library's heap,
-// where the libraries take them by default. Main thread only, as the libraries are used.
-void* largePageMalloc(size_t bytes);
-void largePageFree(void* p);
 
 }  // namespace engine::detail

@@ -11,7 +11,6 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/debug_draw.h"
-#include "engine/core/detail/large_page_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -128,13 +127,6 @@ struct Scenes {
 const std::vector<BulletScene*>& BulletScene::of(World& world) { return world.local<Scenes>().list; }
 
 BulletScene::BulletScene(World& world) : world_(world) {
-    // Bullet's bodies, shapes and contacts in large pages, from the first scene on.
-    static const bool largePages = [] {
-        btAlignedAllocSetCustom([](size_t bytes) { return engine::detail::largePageMalloc(bytes); },
-                                engine::detail::largePageFree);
-        return true;
-    }();
-    (void)largePages;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     if (bulletsOwnCollision()) {

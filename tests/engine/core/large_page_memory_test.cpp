@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -15,8 +13,6 @@
 #include "engine/core/detail/large_page_memory.h"
 
 using engine::detail::LargePageMemory;
-using engine::detail::largePageFree;
-using engine::detail::largePageMalloc;
 
 namespace {
 
@@ -98,32 +94,4 @@ TEST(LargePageMemory, LiesInMappingsMarkedForLargePages) {
     }
     memory.deallocate(big, 5 << 20, 16);
     memory.deallocate(small, 64, 16);
-}
-
-// The libraries' heap: blocks of every size hold what is written in them, apart from each
-// other, on the C library's alignment; a block the C library gave (before a library was
-// pointed at this heap) goes back to it.
-TEST(LargePageHeap, BlocksKeepTheirContentsAndForeignBlocksGoBack) {
-    const size_t sizes[] = {1, 15, 16, 100, 4096, 70000, (1 << 20) - 8, 3 << 20};
-    std::vector<Block> blocks;
-    unsigned char fill = 1;
-    for (int round = 0; round < 3; ++round)
-        for (size_t s : sizes) {
-            auto* p = static_cast<unsigned char*>(largePageMalloc(s));
-            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << s;
-            std::memset(p, fill, s);
-            blocks.push_back({p, s, 0, fill++});
-        }
-    for (const Block& b : blocks) {
-        for (const Block& o : blocks) {
-            if (&b == &o) continue;
-            ASSERT_TRUE(b.p + b.bytes <= o.p || o.p + o.bytes <= b.p) << "blocks overlap";
-        }
-        for (size_t i = 0; i < b.bytes; i += 997) ASSERT_EQ(b.p[i], b.fill);
-        ASSERT_EQ(b.p[b.bytes - 1], b.fill);
-    }
-    for (const Block& b : blocks) largePageFree(b.p);
-    largePageFree(std::malloc(64));
-    largePageFree(std::malloc(5 << 20));
-    largePageFree(nullptr);
 }
