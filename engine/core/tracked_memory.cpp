@@ -30,7 +30,11 @@ constexpr bool kPooled = true;
 
 std::pmr::memory_resource& pools() {
     // Never destroyed: objects held by static caches are destroyed after other statics go.
-    static auto* pools = new std::pmr::unsynchronized_pool_resource(new detail::LargePageMemory());
+    // Chunks of at most a thousand blocks: every byte of a large page that is touched at
+    // all is held, so a pool's chunk must not run far past what its size has used.
+    static auto* pools = new std::pmr::unsynchronized_pool_resource(
+        std::pmr::pool_options{.max_blocks_per_chunk = 1024, .largest_required_pool_block = 0},
+        new detail::LargePageMemory());
     return *pools;
 }
 
