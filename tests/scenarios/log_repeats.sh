@@ -22,8 +22,9 @@ counts=$(grep -c '^error: Infinite loop (repeated [0-9]* times\?)$' "$tmp/err" |
 total=$(wc -l <"$tmp/err")
 [ "$plain" -ge 1 ] || { echo "the first \"Infinite loop\" was not written"; head "$tmp/err"; exit 1; }
 [ "$counts" -ge 1 ] || { echo "no line counts the repeats"; head "$tmp/err"; exit 1; }
-# One plain line and at most one count for each second the battle ran.
-[ "$total" -le $((2 * seconds)) ] || { echo "$total lines on standard error:"; sort "$tmp/err" | uniq -c | head; exit 1; }
+# One plain line and at most one count for each second the battle ran, and for the burst
+# that a line of another kind (not shown here) breaks in two.
+[ "$total" -le $((2 * (seconds + 1))) ] || { echo "$total lines on standard error:"; sort "$tmp/err" | uniq -c | head; exit 1; }
 [ "$total" -eq $((plain + counts)) ] || { echo "unexpected lines:"; grep -v 'Infinite loop' "$tmp/err" | head; exit 1; }
 # Nothing is lost: the plain lines and the counts add up to every unit that said it.
 came=$(awk '/^error: Infinite loop$/ { n++ } /^error: Infinite loop \(repeated/ { n += $5 } END { print n }' "$tmp/err")
