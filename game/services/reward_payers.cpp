@@ -1,14 +1,10 @@
 #include "game/services/reward_payers.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace Vexhold {
 
-RewardPayers& RewardPayers::of(engine::World& w) {
-    if (auto* t = w.system<RewardPayers>()) return *t;
-    return static_cast<RewardPayers&>(w.keepSystem(std::make_unique<RewardPayers>()));
-}
+RewardPayers& RewardPayers::of(engine::World& w) { return w.local<RewardPayers>(); }
 
 bool RewardPayers::rewardOf(int code, Reward& out) {
     if (code < static_cast<int>(Reward::CampaignCoins) || code > static_cast<int>(Reward::SandboxUnlock)) return false;
@@ -31,9 +27,7 @@ void RewardPayers::drop(const void* payer) {
     std::erase_if(entries_, [payer](const Entry& e) { return e.payer == payer; });
 }
 
-void RewardPayers::drop(engine::World& w, const void* payer) {
-    if (auto* t = w.system<RewardPayers>()) t->drop(payer);
-}
+void RewardPayers::drop(engine::World& w, const void* payer) { of(w).drop(payer); }
 
 bool RewardPayers::pay(Reward reward) const {
     // A payment may bring payers or take them away: it runs over the parts as they were.

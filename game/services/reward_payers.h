@@ -19,9 +19,9 @@ enum class Reward {
     SandboxUnlock = 5,    // the unit-unlock panel: the sandbox unit whose button was pressed last
 };
 
-class RewardPayers : public engine::System {
+class RewardPayers {
 public:
-    // The table of `w`, made on first use and kept by the world.
+    // The table of `w`, made on first use and kept by the world (World::local).
     static RewardPayers& of(engine::World& w);
 
     // The reward of a stored code, or false for a code nobody stores.
@@ -36,7 +36,7 @@ public:
     }
     // `payer` pays nothing any more.
     void drop(const void* payer);
-    // The same in the table of `w`, if it has one (a world being torn down makes none).
+    // The same in the table of `w`.
     static void drop(engine::World& w, const void* payer);
     // Every part of `reward` is paid, by turn and then in the order their payers came;
     // false when nobody is there to pay it (the screen that would has gone): then nothing
